@@ -91,4 +91,30 @@ TEST(DemoCommand, CreatesTheSchemaAndNeverMixesWithRealCompanies)
     std::filesystem::remove_all(folder);
 }
 
+// Demonstration values for columns a later script adds live in sql/demo/NNN_*.sql and run after demo.sql, in
+// the same transaction: a failing one leaves no demonstration data at all.
+TEST(DemoCommand, RunsTheNumberedAdditionsInOneTransaction)
+{
+    const auto folder = kalvo::test::TestDatabase::tempFolder("kalvo-demo-add");
+    std::filesystem::copy(KALVO_SQL_DIR, folder / "sql", std::filesystem::copy_options::recursive);
+    std::ofstream(folder / "sql" / "demo" / "900_apelidos.sql")
+        << "UPDATE kalvo_fis.empresa SET nome_fantasia = 'Serra Azul' WHERE codigo_empresa = 1;\n";
+    const std::string ok = "sqlite:" + (folder / "ok").string();
+    const auto r = CommandRunner::run({"demo", "--db", ok, "--sql", (folder / "sql").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(kalvo::db::Database::open(ok)
+                  ->execute("SELECT nome_fantasia FROM kalvo_fis.empresa WHERE codigo_empresa = 1")
+                  .rows.at(0).at(0).asString(),
+              "Serra Azul");
+
+    std::ofstream(folder / "sql" / "demo" / "901_quebrado.sql") << "UPDATE kalvo_fis.nao_existe SET x = 1;\n";
+    const std::string broken = "sqlite:" + (folder / "quebrado").string();
+    const auto failed = CommandRunner::run({"demo", "--db", broken, "--sql", (folder / "sql").string()});
+    EXPECT_NE(failed.status, 0);
+    auto db = kalvo::db::Database::open(broken);
+    EXPECT_EQ(db->execute("SELECT COUNT(*) FROM kalvo_fis.empresa").rows.at(0).at(0).asInt64(), 0);
+    EXPECT_TRUE(db->execute("SELECT valor FROM kalvo_fis.reinf_configuracao WHERE chave = 'demo.versao'").rows.empty());
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
