@@ -89,11 +89,8 @@ std::string verifyEmbedded(xmlNode* signature)
     std::size_t position = 0;
     for (xmlNode* n = signedElement->children; n && n != signature; n = n->next)
         ++position;
-    XmlDocPtr copy(xmlNewDoc(BAD_CAST "1.0"));
-    xmlNode* root = copy ? xmlDocCopyNode(signedElement, copy.get(), 1) : nullptr;
-    if (!root)
-        return "memória insuficiente";
-    xmlDocSetRootElement(copy.get(), root);
+    XmlDocPtr copy = XmlInput::copyElement(signedElement);
+    xmlNode* root = xmlDocGetRootElement(copy.get());
     xmlNode* copied = root->children;
     for (std::size_t i = 0; copied && i < position; ++i)
         copied = copied->next;

@@ -22,7 +22,7 @@ protected:
         const auto& pki = PkiFixture::shared();
         auto cert = Certificate::fromPfxFile(pki.signerPfx(), PkiFixture::password());
         ownEvent = XmlSigner(cert).sign(SigningTestSupport::infoContri(), "evtInfoContri");
-        authorityReturn = SigningTestSupport::authoritySignedReturn(pki.authorityPfx(), PkiFixture::password());
+        authorityReturn = SigningTestSupport::authoritySignedReturn(pki.authorityPfx(), PkiFixture::password(), "Id");
     }
     static std::string ownEvent;
     static std::string authorityReturn;

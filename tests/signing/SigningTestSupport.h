@@ -22,8 +22,10 @@ public:
     // The wrapper declares an extra namespace prefix, as real answers may.
     static std::string batchAnswer(const std::vector<std::string>& signedReturns);
     // A return document (evtTotal, layout 2_01_02) signed by another tool, the xmlsec1 command
-    // line, with the authority's certificate; its id attribute is spelled "Id".
-    static std::string authoritySignedReturn(const std::string& pfx, const std::string& password);
+    // line, with the authority's certificate, over its id attribute spelled `idAttr` ("id" keeps
+    // it schema-valid, "Id" is the other spelling found in the wild).
+    static std::string authoritySignedReturn(const std::string& pfx, const std::string& password,
+                                             const std::string& idAttr = "id");
 
     static std::string schemaDir();
     static std::string schemaFile(const std::string& relative);  // e.g. "v2_01_02/evtTotal-v2_01_02.xsd"
