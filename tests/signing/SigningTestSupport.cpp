@@ -119,11 +119,28 @@ std::string SigningTestSupport::schemaFile(const std::string& relative)
     return schemaDir() + "/" + relative;
 }
 
+namespace {
+
+// The temporary folders of the test process, removed when it ends.
+struct TempFolders {
+    std::vector<std::string> paths;
+    ~TempFolders()
+    {
+        std::error_code ec;
+        for (const auto& p : paths)
+            std::filesystem::remove_all(p, ec);
+    }
+};
+
+}  // namespace
+
 std::string SigningTestSupport::tempFolder()
 {
+    static TempFolders folders;
     std::string pattern = (std::filesystem::temp_directory_path() / "kalvo-sign-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
+    folders.paths.push_back(pattern);
     return pattern;
 }
 

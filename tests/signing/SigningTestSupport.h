@@ -30,7 +30,7 @@ public:
     static std::string schemaDir();
     static std::string schemaFile(const std::string& relative);  // e.g. "v2_01_02/evtTotal-v2_01_02.xsd"
 
-    // A fresh temporary folder with a unique name.
+    // A fresh temporary folder, removed when the test process ends.
     static std::string tempFolder();
     static std::string writeFile(const std::string& folder, const std::string& name, const std::string& content);
     static std::string readFile(const std::string& path);

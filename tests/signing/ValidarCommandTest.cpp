@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,28 @@ TEST_F(ValidarCommandTest, BadSchemaFolderOrNoFileIsOneClearError)
     auto noFile = SigningTestSupport::run({KALVO_TEST_REINF_EXE, "validar"});
     EXPECT_EQ(noFile.status, 1);
     EXPECT_EQ(noFile.output, "Informe ao menos um arquivo XML a validar.\n");
+}
+
+// Without --esquemas an installed program uses the folder installed beside it.
+TEST_F(ValidarCommandTest, InstalledProgramFindsTheSchemasBesideIt)
+{
+    namespace fs = std::filesystem;
+    const fs::path prefix = SigningTestSupport::tempFolder();
+    fs::create_directories(prefix / "bin");
+    const fs::path schemas = prefix / "share" / "kalvo" / "schemas" / "reinf" / "v2_01_02";
+    fs::create_directories(schemas);
+    for (const char* f : {"evtInfoContribuinte-v2_01_02.xsd", "xmldsig-core-schema.xsd"})
+        fs::copy_file(SigningTestSupport::schemaFile(std::string("v2_01_02/") + f), schemas / f);
+    fs::copy_file(KALVO_TEST_REINF_EXE, prefix / "bin" / "kalvo-reinf");
+
+    const std::string exe = (prefix / "bin" / "kalvo-reinf").string();
+    auto valid = SigningTestSupport::run({exe, "validar", file("valid")});
+    EXPECT_EQ(valid.status, 0) << valid.output;
+    auto batch = SigningTestSupport::run({exe, "validar", file("batch")});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_NE(batch.output.find("Nenhum esquema da pasta " + (prefix / "share" / "kalvo" / "schemas" / "reinf").string()),
+              std::string::npos)
+        << batch.output;
 }
 
 }  // namespace
