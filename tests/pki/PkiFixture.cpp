@@ -159,6 +159,7 @@ void PkiFixture::makeSigner() const
         writePem(folder_ + "/signer.pem", cert.get());
         writePfx(folder_ + "/signer.pfx", key.get(), cert.get(), ca_->cert.get(), false);
         writePfx(folder_ + "/signer-legacy.pfx", key.get(), cert.get(), ca_->cert.get(), true);
+        writePfx(folder_ + "/signer-no-key.pfx", nullptr, cert.get(), nullptr, false);
     });
 }
 
@@ -188,6 +189,7 @@ std::string PkiFixture::caPem() const { makeCa(); return folder_ + "/ca.pem"; }
 std::string PkiFixture::signerPfx() const { makeSigner(); return folder_ + "/signer.pfx"; }
 std::string PkiFixture::signerPem() const { makeSigner(); return folder_ + "/signer.pem"; }
 std::string PkiFixture::legacyPfx() const { makeSigner(); return folder_ + "/signer-legacy.pfx"; }
+std::string PkiFixture::certificateOnlyPfx() const { makeSigner(); return folder_ + "/signer-no-key.pfx"; }
 std::string PkiFixture::expiredPfx() const { makeExpired(); return folder_ + "/expired.pfx"; }
 std::string PkiFixture::authorityPfx() const { makeAuthority(); return folder_ + "/authority.pfx"; }
 std::string PkiFixture::authorityPem() const { makeAuthority(); return folder_ + "/authority.pem"; }

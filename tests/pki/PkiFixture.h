@@ -10,7 +10,8 @@ namespace kalvo::testpki {
 //   - a CA (PEM) and, issued by it, an RSA-2048 signing certificate whose subject carries the
 //     CNPJ the ICP-Brasil way ("NAME:CNPJ" and the otherName 2.16.76.1.3.3), as a PFX with
 //     password() (current AES encryption), its certificate in PEM, and the same key and
-//     certificate in a PFX encrypted the old way (3DES key, RC2-40 certificates);
+//     certificate in a PFX encrypted the old way (3DES key, RC2-40 certificates), and a PFX with
+//     the certificate but no key;
 //   - an expired signing certificate (PFX, CNPJ only in the common name);
 //   - a self-signed certificate of another signer (the tax authority's role), PFX.
 // Every PFX holds the leaf and, for the issued ones, the CA certificate. Each group of files is
@@ -30,6 +31,7 @@ public:
     std::string signerPfx() const;
     std::string signerPem() const;
     std::string legacyPfx() const;
+    std::string certificateOnlyPfx() const;  // the signer's certificate without its key
     std::string expiredPfx() const;
     std::string authorityPfx() const;
     std::string authorityPem() const;
