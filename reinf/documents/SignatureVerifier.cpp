@@ -44,13 +44,26 @@ std::string firstLines(const std::string& text)
     return text.size() > 600 ? text.substr(0, 600) + "..." : text;
 }
 
+// Setting up a keys manager loads the system's certificate store, which costs far more than a
+// verification; each thread keeps one. It holds no key: every key comes from the signature itself.
+xmlSecKeysMngr* threadKeysManager()
+{
+    thread_local std::unique_ptr<xmlSecKeysMngr, KeysMngrDeleter> mngr;
+    if (!mngr) {
+        std::unique_ptr<xmlSecKeysMngr, KeysMngrDeleter> created(xmlSecKeysMngrCreate());
+        if (created && xmlSecCryptoAppDefaultKeysMngrInit(created.get()) >= 0)
+            mngr = std::move(created);
+    }
+    return mngr.get();
+}
+
 // One signature: "" when valid, else the reason.
 std::string verifyOne(xmlNode* signature)
 {
-    std::unique_ptr<xmlSecKeysMngr, KeysMngrDeleter> mngr(xmlSecKeysMngrCreate());
-    if (!mngr || xmlSecCryptoAppDefaultKeysMngrInit(mngr.get()) < 0)
+    xmlSecKeysMngr* mngr = threadKeysManager();
+    if (!mngr)
         return "não foi possível preparar a verificação";
-    std::unique_ptr<xmlSecDSigCtx, DSigCtxDeleter> ctx(xmlSecDSigCtxCreate(mngr.get()));
+    std::unique_ptr<xmlSecDSigCtx, DSigCtxDeleter> ctx(xmlSecDSigCtxCreate(mngr));
     if (!ctx)
         return "memória insuficiente";
     // The key comes from the certificate in the signature; its chain is not judged here.
