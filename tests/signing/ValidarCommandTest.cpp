@@ -80,7 +80,8 @@ TEST_F(ValidarCommandTest, EachFileGetsItsVerdictInTextAndJson)
          "Nenhum esquema da pasta " + SigningTestSupport::schemaDir() +
              " corresponde ao namespace http://www.reinf.esocial.gov.br/schemas/evtX/v9_99_99"},
         {"batch", true, true, "valida", ": válido (esquema envioLoteEventosAssincrono-v1_00_00.xsd; assinatura válida)"},
-        {"answer", true, true, "valida", ": válido (esquema retornoLoteEventosAssincrono-v1_00_00.xsd"},
+        {"answer", true, true, "valida",
+         ": válido (esquema retornoLoteEventosAssincrono-v1_00_00.xsd; 2 assinaturas válidas)"},
         {"batch of an invalid event", false, false, "valida", "documento interno 1: linha 1: "},
     };
     for (const auto& c : cases) {

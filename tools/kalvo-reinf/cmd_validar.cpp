@@ -182,9 +182,9 @@ std::string oneLine(std::string text)
 
 void printText(const FileReport& r)
 {
-    std::string signature = r.signature.status == SignatureStatus::Valid     ? "assinatura válida"
-                            : r.signature.status == SignatureStatus::Absent ? "sem assinatura"
-                                                                            : oneLine(r.signature.detail);
+    // "assinatura válida", "2 assinaturas válidas", or why one is not valid
+    std::string signature =
+        r.signature.status == SignatureStatus::Absent ? "sem assinatura" : oneLine(r.signature.detail);
     if (r.valid()) {
         std::cout << r.file << ": válido (esquema " << r.schema << "; " << signature << ")\n";
         return;
