@@ -49,6 +49,7 @@ enum class TindAquis {
   iaProdRuralPJNaoSubRogada, iaProdRuralPFEntidadePAA, iaProdRuralPJEntidadePAA
 };
 enum class TtpAjuste { taReducao, taAcrescimo };
+enum class TcodAjuste { ca01, ca02, ca03, ca04, ca05, ca06, ca07, ca08, ca09, ca10, ca11 };
 enum class TfechRet { frFechamento, frReabertura };
 
 template <typename E> struct CodigosReinf;
@@ -78,6 +79,7 @@ KALVO_REINF_CODIGOS(TindAutoria, "1", "2")
 KALVO_REINF_CODIGOS(TindCom, "1", "7", "8", "9")
 KALVO_REINF_CODIGOS(TindAquis, "1", "2", "3", "4", "5", "6", "7")
 KALVO_REINF_CODIGOS(TtpAjuste, "0", "1")
+KALVO_REINF_CODIGOS(TcodAjuste, "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11")
 KALVO_REINF_CODIGOS(TfechRet, "0", "1")
 
 #undef KALVO_REINF_CODIGOS

@@ -94,7 +94,7 @@ void TReinfEvento::ideEventoPeriodico(ReinfXmlWriter& w, const TIdeEvento2& ide,
   w.fechar();
 }
 
-void TReinfEvento::idePeriodo(ReinfXmlWriter& w, std::string_view tag, const TidePeriodo& p) {
+void TReinfEvento::gerarIdePeriodo(ReinfXmlWriter& w, std::string_view tag, const TidePeriodo& p) {
   w.abrir(tag);
   w.texto("iniValid", p.iniValid, 7, 7, true);
   w.texto("fimValid", p.fimValid, 7, 7, false);
@@ -117,6 +117,46 @@ void TReinfEvento::gerarIdeContri(ReinfXmlWriter& w, const TReinfConfiguracao& c
     w.texto("natJur", ideContri.infoComplContri.natJur, 4, 4, true);
     w.fechar();
   }
+  w.fechar();
+}
+
+void TReinfEvento::gerarIdeRespInf(ReinfXmlWriter& w, const TideRespInf& r) {
+  if (ReinfFormat::limparTexto(r.nmResp).empty() || ReinfFormat::limparTexto(r.cpfResp).empty()) return;
+  w.abrir("ideRespInf");
+  w.texto("nmResp", r.nmResp, 1, 70, true);
+  w.texto("cpfResp", ReinfFormat::somenteAlfanumericos(r.cpfResp), 11, 11, true);
+  w.texto("telefone", r.telefone, 1, 13, false);
+  w.texto("email", r.email, 1, 60, false);
+  w.fechar();
+}
+
+void TReinfEvento::gerarDespProcJud(ReinfXmlWriter& w, const TdespProcJud& d) {
+  if (!(d.vlrDespCustas > 0)) return;
+  w.abrir("despProcJud");
+  w.decimal("vlrDespCustas", d.vlrDespCustas, true);
+  w.decimal("vlrDespAdvogados", d.vlrDespAdvogados, true);
+  w.limite("ideAdv", "Identificação do Advogado", d.ideAdv.Count(), 99);
+  for (const auto& a : d.ideAdv) {
+    w.abrir("ideAdv");
+    w.texto("tpInscAdv", codigo(a.tpInscAdv), 1, 1, true);
+    w.texto("nrInscAdv", a.nrInscAdv, 11, 14, true);
+    w.decimal("vlrAdv", a.vlrAdv, false);
+    w.fechar();
+  }
+  w.fechar();
+}
+
+void TReinfEvento::gerarEndExt(ReinfXmlWriter& w, const TendExt& e) {
+  if (ReinfFormat::limparTexto(e.dscLograd).empty() && ReinfFormat::limparTexto(e.codPostal).empty()) return;
+  w.abrir("endExt");
+  w.texto("dscLograd", e.dscLograd, 1, 80, false);
+  w.texto("nrLograd", e.nrLograd, 1, 10, false);
+  w.texto("complem", e.complem, 1, 30, false);
+  w.texto("bairro", e.bairro, 1, 60, false);
+  w.texto("cidade", e.cidade, 1, 40, false);
+  w.texto("estado", e.estado, 1, 40, false);
+  w.texto("codPostal", e.codPostal, 1, 12, false);
+  w.texto("telef", e.telef, 1, 15, false);
   w.fechar();
 }
 

@@ -10,6 +10,7 @@
 
 #include "reinf/documents/ReinfTypes.h"
 #include "reinf/documents/ReinfXmlWriter.h"
+#include "reinf/documents/TReinfList.h"
 #include "reinf/documents/TReinfConfiguracao.h"
 
 namespace kalvo::reinf {
@@ -45,6 +46,44 @@ class TidePeriodo {
  public:
   std::string iniValid;  // "yyyy-mm"
   std::string fimValid;  // "yyyy-mm", optional
+};
+
+// Person responsible for the information of a closing (R-2099, R-4099).
+class TideRespInf {
+ public:
+  std::string nmResp;
+  std::string cpfResp;
+  std::string telefone;
+  std::string email;
+};
+
+// Lawyers and court costs of a judicial payment (R-4010, R-4020).
+class TideAdvCollectionItem {
+ public:
+  TtpInsc tpInscAdv = TtpInsc::tiCPF;
+  std::string nrInscAdv;
+  double vlrAdv = 0;
+};
+using TideAdvCollection = TReinfList<TideAdvCollectionItem>;
+
+class TdespProcJud {
+ public:
+  double vlrDespCustas = 0;
+  double vlrDespAdvogados = 0;
+  TideAdvCollection ideAdv;
+};
+
+// Foreign address of a beneficiary abroad (R-4010, R-4020).
+class TendExt {
+ public:
+  std::string dscLograd;
+  std::string nrLograd;
+  std::string complem;
+  std::string bairro;
+  std::string cidade;
+  std::string estado;
+  std::string codPostal;
+  std::string telef;
 };
 
 class TReinfEvento {
@@ -87,8 +126,14 @@ class TReinfEvento {
   // comIndRetif false gives the shape of the closing and reopening events.
   static void ideEventoPeriodico(ReinfXmlWriter& w, const TIdeEvento2& ide, const TReinfConfiguracao& cfg,
                                  bool comIndRetif);
-  static void idePeriodo(ReinfXmlWriter& w, std::string_view tag, const TidePeriodo& p);
+  static void gerarIdePeriodo(ReinfXmlWriter& w, std::string_view tag, const TidePeriodo& p);
   void gerarIdeContri(ReinfXmlWriter& w, const TReinfConfiguracao& cfg) const;
+  // ideRespInf, written only when name and CPF are both set.
+  static void gerarIdeRespInf(ReinfXmlWriter& w, const TideRespInf& r);
+  // despProcJud, written only when the court costs are greater than zero.
+  static void gerarDespProcJud(ReinfXmlWriter& w, const TdespProcJud& d);
+  // endExt, written only when the street or the postal code is set.
+  static void gerarEndExt(ReinfXmlWriter& w, const TendExt& e);
 };
 
 }  // namespace kalvo::reinf
