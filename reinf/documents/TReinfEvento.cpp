@@ -1,15 +1,21 @@
 #include "reinf/documents/TReinfEvento.h"
 
+#include <cctype>
 #include <random>
 #include <stdexcept>
 
 #include "reinf/documents/ReinfFormat.h"
+#include "reinf/documents/ReinfNamespaces.h"
+#include "reinf/documents/SchemaCatalog.h"
+#include "reinf/documents/SchemaValidator.h"
+#include "reinf/documents/XmlInput.h"
+#include "reinf/documents/XmlSigner.h"
+
+#include <libxml/tree.h>
 
 namespace kalvo::reinf {
 
 namespace {
-
-const std::string kBaseNamespace = "http://www.reinf.esocial.gov.br/schemas/";
 
 std::string completarDireita(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
@@ -25,7 +31,7 @@ int sortearSequencial() {
 }  // namespace
 
 std::string TReinfEvento::Namespace(const TReinfConfiguracao& cfg) const {
-  return kBaseNamespace + std::string(Schema()) + "/v" + cfg.versaoTexto();
+  return std::string(ReinfNamespaces::base) + std::string(Schema()) + "/v" + cfg.versaoTexto();
 }
 
 std::string TReinfEvento::GerarChaveReinf(const TideContri& contri, TTipoContribuinte tipo, const std::tm& agora,
@@ -73,6 +79,58 @@ bool TReinfEvento::GerarXML(const TReinfConfiguracao& cfg) {
 }
 
 void TReinfEvento::aposGerar(const TReinfConfiguracao&) {}
+
+void TReinfEvento::Assinar(const TReinfConfiguracao& cfg) {
+  if (!cfg.Certificado) throw std::runtime_error("Certificado digital não informado para assinar o evento " + Id);
+  std::string texto = XML;
+  if (texto.rfind("<?xml", 0) != 0) texto.insert(0, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+  std::string assinado = XmlSigner(cfg.Certificado).sign(texto, std::string(Elemento()));
+  for (const char* declaracao :
+       {"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>", "<?xml version=\"1.0\"?>"}) {
+    for (auto p = assinado.find(declaracao); p != std::string::npos; p = assinado.find(declaracao))
+      assinado.erase(p, std::char_traits<char>::length(declaracao));
+  }
+  XML = std::move(assinado);
+}
+
+void TReinfEvento::Validar(const TReinfConfiguracao& cfg) {
+  const std::string versao = cfg.versaoTexto();
+  const std::string arquivo = SchemaCatalog(cfg.PathSchemas).schemaFile(std::string(Schema()), versao);
+  const std::vector<std::string> erros = SchemaValidator::validate(XML, arquivo);
+  if (erros.empty()) {
+    ErroValidacao.clear();
+    ErroValidacaoCompleto.clear();
+    return;
+  }
+  std::string detalhes;
+  for (const auto& e : erros) {
+    if (!detalhes.empty()) detalhes += '\n';
+    detalhes += e;
+  }
+  ErroValidacao = "Falha na validação dos dados do evento: " + std::string(Schema()) + " v" + versao;
+  for (const auto& a : Alertas) ErroValidacao += "\n" + a;
+  ErroValidacaoCompleto = detalhes;
+  throw std::runtime_error(cfg.ExibirErroSchema ? ErroValidacao + "\n" + detalhes : ErroValidacao);
+}
+
+void TReinfEvento::ArmazenarXML(const std::string& texto, const TReinfConfiguracao& cfg) {
+  std::string minusculo = texto;
+  for (char& c : minusculo) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  XML = texto;
+  if (minusculo.find("<signature") != std::string::npos) return;
+  Assinar(cfg);
+  const XmlDocPtr doc = XmlInput::parse(XML, std::string(TipoEvento()));
+  const xmlNode* raiz = xmlDocGetRootElement(doc.get());
+  for (const xmlNode* n = raiz ? raiz->children : nullptr; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    if (xmlChar* id = xmlGetProp(n, reinterpret_cast<const xmlChar*>("id"))) {
+      Id = reinterpret_cast<const char*>(id);
+      xmlFree(id);
+      break;
+    }
+  }
+  Validar(cfg);
+}
 
 void TReinfEvento::ideEventoTabela(ReinfXmlWriter& w, const TIdeEvento& ide, const TReinfConfiguracao& cfg) {
   w.abrir("ideEvento");

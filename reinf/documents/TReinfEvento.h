@@ -103,6 +103,16 @@ class TReinfEvento {
   // document was produced. Any failure is re-raised as std::runtime_error "ID: <Id>\n <message>".
   bool GerarXML(const TReinfConfiguracao& cfg);
 
+  // Signs XML (declaration optional) with the configured certificate and stores the signed text, without
+  // declaration, back into XML. Throws the signer's Portuguese error, or when no certificate is configured.
+  void Assinar(const TReinfConfiguracao& cfg);
+  // Validates XML against "<Schema>-v<version>.xsd" of the configured schema folder; on failure stores the
+  // errors in ErroValidacao/ErroValidacaoCompleto and throws "Falha na validação dos dados do evento: ...".
+  void Validar(const TReinfConfiguracao& cfg);
+  // Stores a document text into the event: a text without a signature is signed, its id attribute read back
+  // into Id and the result validated; a text that already holds a signature is stored unchanged.
+  void ArmazenarXML(const std::string& texto, const TReinfConfiguracao& cfg);
+
   // "R-2010", the element name "evtServTom" and the schema name "evtTomadorServicos".
   virtual std::string_view TipoEvento() const = 0;
   virtual std::string_view Elemento() const = 0;

@@ -14,4 +14,6 @@ void TevtExclusao::gerarGrupos(ReinfXmlWriter& w, const TReinfConfiguracao&) con
   w.fechar();
 }
 
+void TevtExclusao::aposGerar(const TReinfConfiguracao& cfg) { ArmazenarXML(XML, cfg); }
+
 }  // namespace kalvo::reinf

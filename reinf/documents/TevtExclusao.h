@@ -28,6 +28,7 @@ class TevtExclusao : public TReinfEvento {
  protected:
   void gerarIdeEvento(ReinfXmlWriter& w, const TReinfConfiguracao& cfg) const override;
   void gerarGrupos(ReinfXmlWriter& w, const TReinfConfiguracao& cfg) const override;
+  void aposGerar(const TReinfConfiguracao& cfg) override;
 };
 
 class TR9000CollectionItem {
