@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace kalvo::reinf::test {
@@ -25,13 +24,6 @@ namespace {
 void gravar(const std::string& caminho, const std::string& texto) {
   std::ofstream f(caminho, std::ios::binary);
   f << texto;
-}
-
-std::string ler(const std::string& caminho) {
-  std::ifstream f(caminho, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
 }
 
 }  // namespace
@@ -62,31 +54,6 @@ std::string TestPki::verificar(const std::string& xml, const std::string& elemen
                               arquivo + "'",
                           saida);
   return rc == 0 ? std::string() : (saida.empty() ? std::string("falhou") : saida);
-}
-
-std::string TestPki::assinar(const std::string& xml, const std::string& elementoEvento) const {
-  const auto id0 = xml.find(" id=\"");
-  const auto id1 = xml.find('"', id0 + 5);
-  const std::string id = xml.substr(id0 + 5, id1 - id0 - 5);
-  const std::string modelo =
-      "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><CanonicalizationMethod "
-      "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/><SignatureMethod "
-      "Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/><Reference URI=\"#" +
-      id +
-      "\"><Transforms><Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/><Transform "
-      "Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\"/></Transforms><DigestMethod "
-      "Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><DigestValue/></Reference></SignedInfo>"
-      "<SignatureValue/><KeyInfo><X509Data><X509Certificate/></X509Data></KeyInfo></Signature>";
-  std::string doc = xml;
-  doc.insert(doc.rfind("</Reinf>"), modelo);
-  const std::string entrada = pasta_ + "/modelo.xml", saidaArq = pasta_ + "/assinado.xml";
-  gravar(entrada, doc);
-  std::string saida;
-  if (executar("xmlsec1 --sign --pkcs12 '" + pfx() + "' --pwd '" + senha() + "' --id-attr:id " + elementoEvento +
-                   " --output '" + saidaArq + "' '" + entrada + "'",
-               saida) != 0)
-    throw std::runtime_error("xmlsec1 --sign falhou: " + saida);
-  return ler(saidaArq);
 }
 
 }  // namespace kalvo::reinf::test

@@ -1,6 +1,7 @@
 #pragma once
 // A throw-away RSA-2048 certificate and PKCS#12 file made with the openssl command line in a private temporary
 // folder, removed on destruction; plus the xmlsec1 command line to check signatures against it.
+// Test code only: the certificate lives no longer than the test run.
 
 #include <string>
 
@@ -21,8 +22,6 @@ class TestPki {
   // Verifies every signature of the document with `xmlsec1 --verify`, trusting only this certificate.
   // Returns xmlsec1's output on failure, empty on success.
   std::string verificar(const std::string& xml, const std::string& elementoEvento) const;
-  // Signs an unsigned document with `xmlsec1 --sign` from an enveloped RSA-SHA256 template.
-  std::string assinar(const std::string& xml, const std::string& elementoEvento) const;
 
  private:
   std::string pasta_;
