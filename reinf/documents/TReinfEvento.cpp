@@ -1,6 +1,8 @@
 #include "reinf/documents/TReinfEvento.h"
 
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 
@@ -21,6 +23,19 @@ std::string completarDireita(std::string s, std::size_t n) {
   if (s.size() > n) s.resize(n);
   s.append(n - s.size(), '0');
   return s;
+}
+
+// Schema file of a schema name and version in a schema folder, looked up once per process: the folder is
+// searched the first time, later validations reuse the path (a file removed since is still reported by the
+// validator, naming it).
+std::string arquivoSchema(const std::string& pasta, const std::string& nome, const std::string& versao) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> encontrados;
+  const std::string chave = pasta + '\n' + nome + '\n' + versao;
+  std::lock_guard<std::mutex> trava(mutex);
+  auto it = encontrados.find(chave);
+  if (it == encontrados.end()) it = encontrados.emplace(chave, SchemaCatalog(pasta).schemaFile(nome, versao)).first;
+  return it->second;
 }
 
 int sortearSequencial() {
@@ -95,7 +110,7 @@ void TReinfEvento::Assinar(const TReinfConfiguracao& cfg) {
 
 void TReinfEvento::Validar(const TReinfConfiguracao& cfg) {
   const std::string versao = cfg.versaoTexto();
-  const std::string arquivo = SchemaCatalog(cfg.PathSchemas).schemaFile(std::string(Schema()), versao);
+  const std::string arquivo = arquivoSchema(cfg.PathSchemas, std::string(Schema()), versao);
   const std::vector<std::string> erros = SchemaValidator::validate(XML, arquivo);
   if (erros.empty()) {
     ErroValidacao.clear();
