@@ -23,6 +23,8 @@ struct Caso {
   std::vector<std::string> ausentes;
 };
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nome; }
+
 template <typename E>
 std::unique_ptr<E> periodico(const char* perApur = "2024-03") {
   auto e = std::make_unique<E>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "reinf/documents/ReinfFormat.h"
+#include "reinf/documents/ReinfTypes.h"
 #include "reinf/documents/ReinfXmlWriter.h"
 
 using kalvo::reinf::ReinfFormat;
@@ -64,4 +65,18 @@ TEST(ReinfXmlWriter, FieldRulesAndAlerts) {
   EXPECT_NE(w.alertas()[1].find("longo"), std::string::npos);
   EXPECT_EQ(w.alertas()[2],
             "TAG:grupo ID:/lista(Lista de Teste) - Número de ocorrências maior que o máximo permitido - Máximo 2.");
+}
+
+TEST(ReinfTypes, PositionsAndCodesOfTheLayoutLists) {
+  using namespace kalvo::reinf;
+  EXPECT_EQ(codigo(fromPosition<TtpInsc>(0)), "1");
+  EXPECT_EQ(codigo(fromPosition<TClassTrib>(14)), "22");
+  EXPECT_EQ(codigo(fromCodigo<TClassTrib>("09")), "09");
+  EXPECT_EQ(fromCodigo<TClassTrib>("22"), TClassTrib::ct22);
+  EXPECT_EQ(codigo(fromPosition<TindSusp>(12)), "92");
+  EXPECT_EQ(codigo(fromPosition<TcodAjuste>(10)), "11");
+  EXPECT_EQ(codigo(TVersaoReinf::v1_03_00), "1_03_00");
+  EXPECT_THROW(fromPosition<TtpInsc>(4), std::out_of_range);
+  EXPECT_THROW(fromPosition<TtpInsc>(-1), std::out_of_range);
+  EXPECT_THROW(fromCodigo<TClassTrib>("05"), std::out_of_range);
 }
