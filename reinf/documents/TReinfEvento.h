@@ -15,79 +15,80 @@
 
 namespace kalvo::reinf {
 
-// ideEvento of the table events and of the exclusion.
-class TIdeEvento {
- public:
-  TprocEmi procEmi = TprocEmi::peAplicEmpregador;
-  std::string verProc;
-};
-
-// ideEvento of the periodic, closing and reopening events.
-class TIdeEvento2 : public TIdeEvento {
- public:
-  TindRetif indRetif = TindRetif::trOriginal;
-  std::string nrRecibo;
-  std::string perApur;  // "yyyy-mm"
-};
-
-class TinfoComplContri {
- public:
-  std::string natJur;
-};
-
-class TideContri {
- public:
-  TtpInsc tpInsc = TtpInsc::tiCNPJ;
-  std::string nrInsc;
-  TinfoComplContri infoComplContri;
-};
-
-class TidePeriodo {
- public:
-  std::string iniValid;  // "yyyy-mm"
-  std::string fimValid;  // "yyyy-mm", optional
-};
-
-// Person responsible for the information of a closing (R-2099, R-4099).
-class TideRespInf {
- public:
-  std::string nmResp;
-  std::string cpfResp;
-  std::string telefone;
-  std::string email;
-};
-
-// Lawyers and court costs of a judicial payment (R-4010, R-4020).
-class TideAdvCollectionItem {
- public:
-  TtpInsc tpInscAdv = TtpInsc::tiCPF;
-  std::string nrInscAdv;
-  double vlrAdv = 0;
-};
-using TideAdvCollection = TReinfList<TideAdvCollectionItem>;
-
-class TdespProcJud {
- public:
-  double vlrDespCustas = 0;
-  double vlrDespAdvogados = 0;
-  TideAdvCollection ideAdv;
-};
-
-// Foreign address of a beneficiary abroad (R-4010, R-4020).
-class TendExt {
- public:
-  std::string dscLograd;
-  std::string nrLograd;
-  std::string complem;
-  std::string bairro;
-  std::string cidade;
-  std::string estado;
-  std::string codPostal;
-  std::string telef;
-};
-
 class TReinfEvento {
  public:
+  // Groups shared by several events (plain records named after their tags).
+  // ideEvento of the table events and of the exclusion.
+  class TIdeEvento {
+   public:
+    TprocEmi procEmi = TprocEmi::peAplicEmpregador;
+    std::string verProc;
+  };
+
+  // ideEvento of the periodic, closing and reopening events.
+  class TIdeEvento2 : public TIdeEvento {
+   public:
+    TindRetif indRetif = TindRetif::trOriginal;
+    std::string nrRecibo;
+    std::string perApur;  // "yyyy-mm"
+  };
+
+  class TinfoComplContri {
+   public:
+    std::string natJur;
+  };
+
+  class TideContri {
+   public:
+    TtpInsc tpInsc = TtpInsc::tiCNPJ;
+    std::string nrInsc;
+    TinfoComplContri infoComplContri;
+  };
+
+  class TidePeriodo {
+   public:
+    std::string iniValid;  // "yyyy-mm"
+    std::string fimValid;  // "yyyy-mm", optional
+  };
+
+  // Person responsible for the information of a closing (R-2099, R-4099).
+  class TideRespInf {
+   public:
+    std::string nmResp;
+    std::string cpfResp;
+    std::string telefone;
+    std::string email;
+  };
+
+  // Lawyers and court costs of a judicial payment (R-4010, R-4020).
+  class TideAdvCollectionItem {
+   public:
+    TtpInsc tpInscAdv = TtpInsc::tiCPF;
+    std::string nrInscAdv;
+    double vlrAdv = 0;
+  };
+  using TideAdvCollection = TReinfList<TideAdvCollectionItem>;
+
+  class TdespProcJud {
+   public:
+    double vlrDespCustas = 0;
+    double vlrDespAdvogados = 0;
+    TideAdvCollection ideAdv;
+  };
+
+  // Foreign address of a beneficiary abroad (R-4010, R-4020).
+  class TendExt {
+   public:
+    std::string dscLograd;
+    std::string nrLograd;
+    std::string complem;
+    std::string bairro;
+    std::string cidade;
+    std::string estado;
+    std::string codPostal;
+    std::string telef;
+  };
+
   virtual ~TReinfEvento() = default;
 
   TideContri ideContri;

@@ -238,13 +238,13 @@ TEST(GerarChaveReinf, IdFromTaxpayerDateTimeAndSequence) {
        "ID2123456789090002024030514070900001"},
   };
   for (const auto& c : casos) {
-    TideContri contri;
+    TReinfEvento::TideContri contri;
     contri.tpInsc = c.tpInsc;
     contri.nrInsc = c.nrInsc;
     int seq = c.sequencial;
     EXPECT_EQ(TReinfEvento::GerarChaveReinf(contri, c.tipo, agora, seq), c.esperado) << c.nrInsc;
   }
-  TideContri contri;
+  TReinfEvento::TideContri contri;
   contri.nrInsc = "12345678000190";
   int seq = 0;
   const std::string sorteado = TReinfEvento::GerarChaveReinf(contri, TTipoContribuinte::tcPessoaJuridica, agora, seq);
