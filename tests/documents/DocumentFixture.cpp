@@ -1,14 +1,16 @@
 #include "DocumentFixture.h"
 
+#include "XmlsecCheck.h"
+#include "tests/pki/PkiFixture.h"
+
 namespace kalvo::reinf::test {
 
-std::unique_ptr<TestPki> DocumentFixture::pki_;
 std::shared_ptr<const Certificate> DocumentFixture::certificado_;
 
 void DocumentFixture::SetUpTestSuite() {
-  if (!pki_) {
-    pki_ = std::make_unique<TestPki>();
-    certificado_ = Certificate::fromPfxFile(pki_->pfx(), TestPki::senha());
+  if (!certificado_) {
+    const auto& pki = kalvo::testpki::PkiFixture::shared();
+    certificado_ = Certificate::fromPfxFile(pki.signerPfx(), kalvo::testpki::PkiFixture::password());
   }
 }
 
@@ -17,6 +19,10 @@ void DocumentFixture::TearDownTestSuite() {}
 void DocumentFixture::SetUp() {
   cfg.PathSchemas = KALVO_TEST_SCHEMA_DIR;
   cfg.Certificado = certificado_;
+}
+
+std::string DocumentFixture::verificar(const std::string& xml, std::string_view elemento) {
+  return XmlsecCheck::verificar(xml, std::string(elemento), kalvo::testpki::PkiFixture::shared().caPem());
 }
 
 void DocumentFixture::contribuinte(TReinfEvento& e, const std::string& cnpj) {
@@ -40,7 +46,7 @@ std::string DocumentFixture::conferir(TReinfEvento& e) {
   } catch (const std::exception& ex) {
     ADD_FAILURE() << ex.what() << "\n" << gerado;
   }
-  EXPECT_EQ(pki_->verificar(e.XML, std::string(e.Elemento())), "") << e.TipoEvento();
+  EXPECT_EQ(verificar(e.XML, e.Elemento()), "") << e.TipoEvento();
   return gerado;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fixture for document tests: a configuration pointing at the shipped schemas and a throw-away certificate.
+// Fixture for document tests: a configuration pointing at the shipped schemas and the test PKI's signer.
 // conferir() generates an event, signs it, validates it against the official schema and verifies the
 // signature with the xmlsec1 command line; it returns the unsigned document for content checks.
 
@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "TestPki.h"
 #include "reinf/documents/Certificate.h"
 #include "reinf/documents/TReinfConfiguracao.h"
 #include "reinf/documents/TReinfEvento.h"
@@ -27,8 +26,10 @@ class DocumentFixture : public ::testing::Test {
 
   static void contribuinte(TReinfEvento& e, const std::string& cnpj = "12.345.678/0001-95");
 
+  // xmlsec1's verdict on the document's signatures (empty when valid), trusting the test CA only.
+  static std::string verificar(const std::string& xml, std::string_view elemento);
+
   TReinfConfiguracao cfg;
-  static std::unique_ptr<TestPki> pki_;
   static std::shared_ptr<const Certificate> certificado_;
 };
 

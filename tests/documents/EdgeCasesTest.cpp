@@ -322,7 +322,7 @@ TEST_F(Failures, TamperedDocumentFailsSignatureCheckAndMissingSchemaIsNamed) {
   e->Assinar(cfg);
   std::string alterado = e->XML;
   alterado.replace(alterado.find("<vlrBruto>1000,00<"), 18, "<vlrBruto>1001,00<");
-  EXPECT_NE(pki_->verificar(alterado, "evtServTom"), "");
+  EXPECT_NE(verificar(alterado, "evtServTom"), "");
 
   cfg.VersaoDF = TVersaoReinf::v1_05_01;
   try {

@@ -428,7 +428,7 @@ TEST_F(EventDocuments, R9000IsSignedAndValidatedWhenGenerated) {
   EXPECT_EQ(e.XML.find("<?xml"), std::string::npos);
   EXPECT_TRUE(contem(e.XML, "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">"));
   EXPECT_TRUE(contem(e.XML, "<evtExclusao id=\"" + e.Id + "\">"));
-  EXPECT_EQ(pki_->verificar(e.XML, "evtExclusao"), "");
+  EXPECT_EQ(verificar(e.XML, "evtExclusao"), "");
 
   // Storing a text that already holds a signature keeps it as it stands, whatever its case.
   const std::string assinado = e.XML;
@@ -437,7 +437,7 @@ TEST_F(EventDocuments, R9000IsSignedAndValidatedWhenGenerated) {
   // The batch step signs it again like every other event: still one valid signature.
   e.Assinar(cfg);
   EXPECT_NO_THROW(e.Validar(cfg));
-  EXPECT_EQ(pki_->verificar(e.XML, "evtExclusao"), "");
+  EXPECT_EQ(verificar(e.XML, "evtExclusao"), "");
 }
 
 TEST_F(EventDocuments, ModelGeneratesSignsAndValidatesInLayoutOrder) {
@@ -457,7 +457,7 @@ TEST_F(EventDocuments, ModelGeneratesSignsAndValidatesInLayoutOrder) {
   std::vector<std::string> ordem;
   eventos.ReinfEventos.ParaCada([&](TReinfEvento& e) {
     ordem.emplace_back(e.TipoEvento());
-    EXPECT_EQ(pki_->verificar(e.XML, std::string(e.Elemento())), "") << e.TipoEvento();
+    EXPECT_EQ(verificar(e.XML, e.Elemento()), "") << e.TipoEvento();
   });
   EXPECT_EQ(ordem, (std::vector<std::string>{"R-1000", "R-2098", "R-4099"}));
   eventos.Clear();
