@@ -67,6 +67,9 @@ std::string TReinfEvento::GerarChaveReinf(const TideContri& contri, TTipoContrib
 }
 
 bool TReinfEvento::GerarXML(const TReinfConfiguracao& cfg) {
+  // A failed generation leaves no document behind, never the previous one.
+  XML.clear();
+  Alertas.clear();
   try {
     VersaoDF = cfg.VersaoDF;
     if (Id.size() != 36) {

@@ -306,14 +306,17 @@ TEST_F(Failures, GenerationErrorsNameTheEvent) {
   } catch (const std::runtime_error& ex) {
     EXPECT_STREQ(ex.what(), "ID: ID1123456780000002024030514070900042\n O evento R-2020 não é emitido por este sistema");
   }
-  auto e = r2010(std::numeric_limits<double>::quiet_NaN());
+  auto e = r2010(0);
   e->Id = "ID1123456780000002024030514070900042";
+  ASSERT_TRUE(e->GerarXML(cfg));
+  e->infoServTom.ideEstabObra.idePrestServ.vlrTotalRetAdic = std::numeric_limits<double>::quiet_NaN();
   try {
     e->GerarXML(cfg);
     FAIL();
   } catch (const std::runtime_error& ex) {
     EXPECT_EQ(std::string(ex.what()).rfind("ID: ID1123456780000002024030514070900042\n Valor numérico inválido", 0), 0u);
   }
+  EXPECT_TRUE(e->XML.empty()) << "documento anterior ficou no evento após a falha";
 }
 
 TEST_F(Failures, TamperedDocumentFailsSignatureCheckAndMissingSchemaIsNamed) {
