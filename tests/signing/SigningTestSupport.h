@@ -27,6 +27,13 @@ public:
     static std::string authoritySignedReturn(const std::string& pfx, const std::string& password,
                                              const std::string& idAttr = "id");
 
+    // The enveloped signature template (RSA-SHA256, C14N, SHA-256) with a Reference to `uri`.
+    static std::string signatureTemplate(const std::string& uri);
+    // Signs `templateXml` (holding a signature template) with the xmlsec1 command line, the ids
+    // being the attribute `idAttr` of the elements `element`.
+    static std::string xmlsecSign(const std::string& templateXml, const std::string& pfx, const std::string& password,
+                                  const std::string& idAttr, const std::string& element);
+
     static std::string schemaDir();
     static std::string schemaFile(const std::string& relative);  // e.g. "v2_01_02/evtTotal-v2_01_02.xsd"
 
