@@ -1,0 +1,38 @@
+#pragma once
+// The document model of one EFD-Reinf component: the events the engine fills and the steps that turn them
+// into signed, validated documents. Reads the configuration it is given (which must outlive it). Not
+// thread-safe; one model per transmitter.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "reinf/documents/TReinfConfiguracao.h"
+#include "reinf/documents/TReinfEventos.h"
+
+namespace kalvo::reinf {
+
+class TEventos {
+ public:
+  explicit TEventos(const TReinfConfiguracao& configuracao) : cfg_(configuracao) {}
+
+  TReinfEventos ReinfEventos;
+  TTipoContribuinte TipoContribuinte = TTipoContribuinte::tcPessoaJuridica;  // copied before every generation
+  std::vector<std::string> Gerados;  // files written when saving is on (the system keeps it off)
+
+  std::size_t Count() const { return ReinfEventos.Count(); }
+  // Generates every event, collections in layout order. A failure is "ID: <Id>\n <message>".
+  void Gerar();
+  // Signs every generated document (the signed text replaces XML).
+  void Assinar();
+  // Validates every signed document against its schema; the first failure is thrown.
+  void Validar();
+  // Gerar, Assinar, Validar.
+  void GerarXMLs();
+  void Clear();
+
+ private:
+  const TReinfConfiguracao& cfg_;
+};
+
+}  // namespace kalvo::reinf
