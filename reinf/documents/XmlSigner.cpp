@@ -112,7 +112,11 @@ std::string XmlSigner::sign(const std::string& xml, const std::string& eventElem
     // leaves this value as it is.
     xmlNodeSetContent(x509Cert, BAD_CAST certificate_->base64Der().c_str());
 
-    std::unique_ptr<EVP_PKEY, PkeyDeleter> keyCopy(EVP_PKEY_dup(certificate_->privateKey()));
+    // A new reference to the certificate's key, not a copy: duplicating an RSA key on every signature
+    // halves the signing rate, and concurrent signing with one EVP_PKEY is safe in OpenSSL 3 (each
+    // operation has its own EVP_PKEY_CTX).
+    EVP_PKEY* shared = certificate_->privateKey();
+    std::unique_ptr<EVP_PKEY, PkeyDeleter> keyCopy(shared && EVP_PKEY_up_ref(shared) == 1 ? shared : nullptr);
     if (!keyCopy)
         throw std::runtime_error("Não foi possível usar a chave privada do certificado");
     std::unique_ptr<xmlSecKeyData, KeyDataDeleter> keyValue(xmlSecOpenSSLEvpKeyAdopt(keyCopy.get()));
