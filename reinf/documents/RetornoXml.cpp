@@ -6,18 +6,12 @@
 #include <regex>
 #include <stdexcept>
 
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
 
 namespace kalvo::reinf {
 
 namespace {
 
 const char* const kWrapper = "kalvoRetorno";
-
-struct ParserCtxtFree {
-    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
-};
 
 std::string stripDeclaration(const std::string& text)
 {
@@ -44,24 +38,8 @@ bool named(const xmlNode* n, const char* name)
 
 RetornoXml::RetornoXml(const std::string& text)
 {
-    const std::string wrapped = std::string("<") + kWrapper + ">" + stripDeclaration(text) + "</" + kWrapper + ">";
-    std::unique_ptr<xmlParserCtxt, ParserCtxtFree> ctxt(xmlNewParserCtxt());
-    if (!ctxt)
-        throw std::runtime_error("Resposta do webservice inválida: memória insuficiente para ler o XML.");
-    const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
-    doc_.reset(xmlCtxtReadMemory(ctxt.get(), wrapped.data(), static_cast<int>(wrapped.size()), nullptr, "UTF-8",
-                                 options));
-    if (!doc_ || !ctxt->wellFormed) {
-        std::string detail;
-        if (const xmlError* e = xmlCtxtGetLastError(ctxt.get()); e && e->message) {
-            detail = e->message;
-            while (!detail.empty() && std::isspace(static_cast<unsigned char>(detail.back())))
-                detail.pop_back();
-        }
-        doc_.reset();
-        throw std::runtime_error("Resposta do webservice inválida: XML malformado ou incompleto" +
-                                 (detail.empty() ? std::string(".") : " (" + detail + ")."));
-    }
+    doc_ = XmlInput::parse(std::string("<") + kWrapper + ">" + stripDeclaration(text) + "</" + kWrapper + ">",
+                           "resposta do webservice");
 }
 
 xmlNode* RetornoXml::root() const

@@ -5,13 +5,15 @@
 
 #include <libxml/tree.h>
 
+#include "reinf/documents/XmlInput.h"
+
 namespace kalvo::reinf {
 
 // A parsed answer of the tax authority, read by element names (namespaces and prefixes ignored).
 //
 // The text is parsed as a fragment: an XML declaration at its start is dropped and the rest is placed
 // inside a private root element, so an extracted content with several top-level elements reads too.
-// Parsing never touches the network, never expands entities and never loads a DTD (a DOCTYPE is an error).
+// Parsed by XmlInput (no network, no entity substitution, no DTD loading; a DOCTYPE is an error here).
 // The constructor throws std::runtime_error with a Portuguese text when the text is not well-formed
 // (truncated, garbage, ...). The object owns its document; node pointers live as long as the object.
 class RetornoXml {
@@ -39,10 +41,7 @@ public:
     static const std::string& checkDateTime(const std::string& value, const char* tag);
 
 private:
-    struct DocFree {
-        void operator()(xmlDoc* d) const { xmlFreeDoc(d); }
-    };
-    std::unique_ptr<xmlDoc, DocFree> doc_;
+    XmlDocPtr doc_;
 };
 
 }  // namespace kalvo::reinf
