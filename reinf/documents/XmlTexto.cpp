@@ -96,8 +96,13 @@ std::string XmlTexto::conteudo(const std::string& text, const std::string& tag, 
         return {};
     }
     std::size_t end = std::string::npos;
-    for (std::size_t p = findTag(text, tag, gt, true); p != std::string::npos; p = findTag(text, tag, p + 1, true))
+    for (std::size_t p = findTag(text, tag, gt, true); p != std::string::npos;) {
         end = p;
+        const std::size_t fimTag = text.find('>', p);
+        if (fimTag == std::string::npos)
+            break;
+        p = findTag(text, tag, fimTag, true);
+    }
     if (end == std::string::npos)
         return {};
     if (found)
