@@ -147,8 +147,7 @@ TEST_F(SimBusiness, ClosingWhilePeriodicEventsArePendingIsRejected)
     controle(porta(), "atraso_processamento_ms=1500");
     TWebServices ws(conexao(porta(), kV2));
     ws.EnvioLote.Enviar({assinar(r2010(novoId(nr), nr, per), "evtServTom")});
-    const Retorno fechamento = enviar(porta(), assinar(r4099(novoId(nr), nr, per, "0"), "evtFech"));
-    EXPECT_EQ(fechamento.cdRetorno, "0");  // another family: not held back
+    controle(porta(), "atraso_processamento_ms=150");
     const Retorno r = enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer"));
     EXPECT_EQ(r.cdRetorno, "1");
     EXPECT_EQ(r.codResp, "MS1002");

@@ -182,13 +182,13 @@ SimProcessador::Resultado SimProcessador::processarEvento(const std::string& id,
     }
     if (r.tipo.empty())
         r.ocorrencias.push_back({1, "MS0002", "Evento desconhecido: " + r.elemento + ".", "/Reinf"});
+    if (const std::string falha = verificador_(documento); !falha.empty())
+        r.ocorrencias.push_back({1, "MS0017", "Assinatura digital do evento inválida: " + falha, "/Reinf/Signature"});
     if (xsd) {
         const auto erros = SchemaValidator::validate(doc.get(), *xsd);
         for (std::size_t i = 0; i < erros.size() && i < 5; ++i)
             r.ocorrencias.push_back({1, "MS0016", "Evento em desconformidade com o esquema XSD: " + erros[i], ""});
     }
-    if (const std::string falha = verificador_(documento); !falha.empty())
-        r.ocorrencias.push_back({1, "MS0017", "Assinatura digital do evento inválida: " + falha, "/Reinf/Signature"});
     if (X::idAttribute(evento) != id)
         r.ocorrencias.push_back({1, "MS0018", "O Id do evento no lote (" + id + ") difere do id do documento.", ""});
     if (r.aceito()) {
@@ -436,7 +436,9 @@ std::string SimProcessador::soapV1(const std::string& corpo, const std::string& 
             const bool fechamento = r.aceito() && r.tipo == "2099";
             std::string protocolo;
             if (fechamento) {
+                // The 1.x layouts give the delivery protocol a fixed length of 49 characters.
                 protocolo = novoProtocolo();
+                protocolo.insert(9, std::string(49 - protocolo.size(), '0'));
                 estado_.gravar("fechamento1", protocolo,
                                std::to_string(agora + config_.atrasoProcessamentoMs) + "|" + r.nrInsc + "|" +
                                    r.perApur + "|" + r.id + "|" + r.hash);
