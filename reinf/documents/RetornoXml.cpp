@@ -40,6 +40,21 @@ RetornoXml::RetornoXml(const std::string& text)
 {
     doc_ = XmlInput::parse(std::string("<") + kWrapper + ">" + stripDeclaration(text) + "</" + kWrapper + ">",
                            "resposta do webservice");
+    // A document is elements: text outside of them, or no element at all, is not an answer.
+    bool elemento = false;
+    for (const xmlNode* c = root()->children; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE)
+            elemento = true;
+        else if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE || c->type == XML_ENTITY_REF_NODE) {
+            for (const xmlChar* t = c->content; t && *t; ++t)
+                if (!std::isspace(*t))
+                    throw std::runtime_error("XML malformado em resposta do webservice (texto fora de um elemento).");
+            if (c->type == XML_ENTITY_REF_NODE)
+                throw std::runtime_error("XML malformado em resposta do webservice (texto fora de um elemento).");
+        }
+    }
+    if (!elemento)
+        throw std::runtime_error("Resposta do webservice vazia: nenhum elemento XML encontrado.");
 }
 
 xmlNode* RetornoXml::root() const

@@ -15,7 +15,7 @@ namespace kalvo::reinf {
 // inside a private root element, so an extracted content with several top-level elements reads too.
 // Parsed by XmlInput (no network, no entity substitution, no DTD loading; a DOCTYPE is an error here).
 // The constructor throws std::runtime_error with a Portuguese text when the text is not well-formed
-// (truncated, garbage, ...). The object owns its document; node pointers live as long as the object.
+// (truncated, garbage, ...), holds text outside of any element, or holds no element at all. The object owns its document; node pointers live as long as the object.
 class RetornoXml {
 public:
     explicit RetornoXml(const std::string& text);

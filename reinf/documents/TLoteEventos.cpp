@@ -30,6 +30,7 @@ std::string TLoteEventos::idDoDocumento(const std::string& documento)
 void TLoteEventos::Adicionar(const std::string& xmlAssinado)
 {
     static const std::string fim = "</Reinf>";
+    std::vector<TItemLoteEventos> novos;  // appended only when the whole text was cut
     std::string resto = XmlTexto::trim(xmlAssinado);
     while (!resto.empty()) {
         const auto p = resto.find(fim);
@@ -37,9 +38,10 @@ void TLoteEventos::Adicionar(const std::string& xmlAssinado)
             throw std::runtime_error("Documento do evento incompleto: o texto após o último </Reinf> não forma um "
                                      "documento e não pode ser enviado no lote.");
         const std::string documento = XmlTexto::semDeclaracao(resto.substr(0, p + fim.size()));
-        itens_.push_back({idDoDocumento(documento), documento});
+        novos.push_back({idDoDocumento(documento), documento});
         resto = XmlTexto::trim(std::string_view(resto).substr(p + fim.size()));
     }
+    itens_.insert(itens_.end(), novos.begin(), novos.end());
 }
 
 std::string TLoteEventos::Xml() const
