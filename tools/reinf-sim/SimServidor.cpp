@@ -50,6 +50,7 @@ SimServidor::SimServidor(Config config, SimProcessador& processador)
     if (!servidor_->is_valid())
         throw std::runtime_error("Não foi possível preparar o servidor HTTPS: verifique o certificado, a chave e a "
                                  "AC dos clientes.");
+    servidor_->set_tcp_nodelay(true);
     servidor_->set_keep_alive_max_count(100000);
     servidor_->set_keep_alive_timeout(10);
     rotas();
