@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -106,6 +107,8 @@ std::shared_ptr<const Certificate> Certificate::fromPfxData(const std::string& b
 {
     loadProviders();
     ERR_clear_error();
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::runtime_error("O arquivo não é um certificado PFX (PKCS#12) válido: " + sourceName);
     BioPtr bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
     std::unique_ptr<PKCS12, Pkcs12Deleter> p12(bio ? d2i_PKCS12_bio(bio.get(), nullptr) : nullptr);
     if (!p12) {
@@ -137,21 +140,19 @@ std::shared_ptr<const Certificate> Certificate::fromPfxData(const std::string& b
     result->key_.reset(key);
     result->leaf_.reset(cert);
     for (int i = 0; ca && i < sk_X509_num(ca); ++i)
-        result->chain_.push_back(sk_X509_value(ca, i));
+        result->chain_.emplace_back(sk_X509_value(ca, i));
     sk_X509_free(ca);  // the certificates now belong to chain_
     if (!result->key_)
         throw std::runtime_error("O certificado não contém a chave privada: " + sourceName);
     // When the file does not mark which certificate goes with the key, look for it in the chain.
     if (!result->leaf_ || X509_check_private_key(result->leaf_.get(), key) != 1) {
-        for (auto it = result->chain_.begin(); it != result->chain_.end(); ++it) {
-            if (X509_check_private_key(*it, key) == 1) {
-                if (result->leaf_)
-                    result->chain_.push_back(result->leaf_.release());
-                result->leaf_.reset(*it);
-                result->chain_.erase(it);
+        for (auto& candidate : result->chain_) {
+            if (X509_check_private_key(candidate.get(), key) == 1) {
+                std::swap(candidate, result->leaf_);
                 break;
             }
         }
+        std::erase_if(result->chain_, [](const auto& c) { return c == nullptr; });
     }
     ERR_clear_error();
     if (!result->leaf_ || X509_check_private_key(result->leaf_.get(), key) != 1)
@@ -161,10 +162,12 @@ std::shared_ptr<const Certificate> Certificate::fromPfxData(const std::string& b
     return result;
 }
 
-Certificate::~Certificate()
+std::vector<X509*> Certificate::chain() const
 {
-    for (X509* c : chain_)
-        X509_free(c);
+    std::vector<X509*> out;
+    for (const auto& c : chain_)
+        out.push_back(c.get());
+    return out;
 }
 
 void Certificate::requireValidAt(TimePoint when) const
@@ -237,7 +240,7 @@ std::string Certificate::pemCertificate() const
 
 std::string Certificate::pemPrivateKey() const
 {
-    BioPtr bio(BIO_new(BIO_s_mem()));
+    BioPtr bio(BIO_new(BIO_s_secmem()));  // wiped when freed
     PEM_write_bio_PrivateKey(bio.get(), key_.get(), nullptr, nullptr, 0, nullptr, nullptr);
     return bioText(bio.get());
 }

@@ -27,14 +27,13 @@ public:
     static std::shared_ptr<const Certificate> fromPfxData(const std::string& bytes, const std::string& password,
                                                           const std::string& sourceName = "certificado digital");
 
-    ~Certificate();
     Certificate(const Certificate&) = delete;
     Certificate& operator=(const Certificate&) = delete;
 
     // Owned by this object; valid while it lives.
     EVP_PKEY* privateKey() const { return key_.get(); }
     X509* leaf() const { return leaf_.get(); }
-    const std::vector<X509*>& chain() const { return chain_; }
+    std::vector<X509*> chain() const;  // the file's other certificates (CA...), owned by this object
 
     TimePoint notBefore() const { return notBefore_; }
     TimePoint notAfter() const { return notAfter_; }
@@ -65,7 +64,7 @@ private:
 
     std::unique_ptr<EVP_PKEY, KeyDeleter> key_;
     std::unique_ptr<X509, X509Deleter> leaf_;
-    std::vector<X509*> chain_;  // owned, freed by the destructor
+    std::vector<std::unique_ptr<X509, X509Deleter>> chain_;
     TimePoint notBefore_{};
     TimePoint notAfter_{};
 };

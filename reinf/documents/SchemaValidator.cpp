@@ -6,6 +6,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include <libxml/parser.h>
+
 #include "reinf/documents/XmlInput.h"
 
 namespace kalvo::reinf {
@@ -20,13 +22,22 @@ struct SchemaDeleter {
 struct ParserCtxtDeleter {
     void operator()(xmlSchemaParserCtxt* c) const { xmlSchemaFreeParserCtxt(c); }
 };
+struct XmlParserCtxtDeleter {
+    void operator()(xmlParserCtxt* c) const { xmlFreeParserCtxt(c); }
+};
 struct ValidCtxtDeleter {
     void operator()(xmlSchemaValidCtxt* c) const { xmlSchemaFreeValidCtxt(c); }
 };
 
+// The compiled schema may point into its source document (annotations), so both are kept.
+struct CompiledSchema {
+    XmlDocPtr source;
+    std::unique_ptr<xmlSchema, SchemaDeleter> schema;
+};
+
 struct Cache {
     std::mutex mutex;
-    std::map<std::string, std::unique_ptr<xmlSchema, SchemaDeleter>> schemas;
+    std::map<std::string, CompiledSchema> schemas;
 };
 
 Cache& cache()
@@ -80,10 +91,21 @@ xmlSchemaPtr SchemaValidator::compiledSchema(const std::string& xsdPath)
     std::lock_guard lock(c.mutex);
     auto found = c.schemas.find(key);
     if (found != c.schemas.end())
-        return found->second.get();
+        return found->second.schema.get();
 
+    // The schema file is read like any outside XML, so its own syntax errors land in the message.
+    std::unique_ptr<xmlParserCtxt, XmlParserCtxtDeleter> reader(xmlNewParserCtxt());
+    XmlDocPtr source(reader ? xmlCtxtReadFile(reader.get(), key.c_str(), nullptr, XmlInput::parseOptions()) : nullptr);
+    if (!source) {
+        const xmlError* err = reader ? xmlCtxtGetLastError(reader.get()) : nullptr;
+        std::string detail = err ? trimmed(err->message) : std::string();
+        if (err && err->line > 0)
+            detail = "linha " + std::to_string(err->line) + ": " + detail;
+        throw std::runtime_error("O arquivo de esquema não pôde ser compilado: " + xsdPath +
+                                 (detail.empty() ? std::string() : "\n" + detail));
+    }
     std::vector<std::string> errors;
-    std::unique_ptr<xmlSchemaParserCtxt, ParserCtxtDeleter> parser(xmlSchemaNewParserCtxt(key.c_str()));
+    std::unique_ptr<xmlSchemaParserCtxt, ParserCtxtDeleter> parser(xmlSchemaNewDocParserCtxt(source.get()));
     if (!parser)
         throw std::runtime_error("Não foi possível ler o arquivo de esquema: " + xsdPath);
     xmlSchemaSetParserStructuredErrors(parser.get(), collect, &errors);
@@ -91,7 +113,7 @@ xmlSchemaPtr SchemaValidator::compiledSchema(const std::string& xsdPath)
     if (!schema)
         throw std::runtime_error("O arquivo de esquema não pôde ser compilado: " + xsdPath + joined(errors));
     xmlSchemaPtr result = schema.get();
-    c.schemas.emplace(key, std::move(schema));
+    c.schemas.emplace(key, CompiledSchema{std::move(source), std::move(schema)});
     return result;
 }
 

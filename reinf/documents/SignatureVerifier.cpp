@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -44,13 +45,26 @@ std::string firstLines(const std::string& text)
     return text.size() > 600 ? text.substr(0, 600) + "..." : text;
 }
 
+// Setting up a keys manager loads the system's certificate store, which costs far more than a
+// verification; each thread keeps one. It holds no key: every key comes from the signature itself.
+xmlSecKeysMngr* threadKeysManager()
+{
+    thread_local std::unique_ptr<xmlSecKeysMngr, KeysMngrDeleter> mngr;
+    if (!mngr) {
+        std::unique_ptr<xmlSecKeysMngr, KeysMngrDeleter> created(xmlSecKeysMngrCreate());
+        if (created && xmlSecCryptoAppDefaultKeysMngrInit(created.get()) >= 0)
+            mngr = std::move(created);
+    }
+    return mngr.get();
+}
+
 // One signature: "" when valid, else the reason.
 std::string verifyOne(xmlNode* signature)
 {
-    std::unique_ptr<xmlSecKeysMngr, KeysMngrDeleter> mngr(xmlSecKeysMngrCreate());
-    if (!mngr || xmlSecCryptoAppDefaultKeysMngrInit(mngr.get()) < 0)
+    xmlSecKeysMngr* mngr = threadKeysManager();
+    if (!mngr)
         return "não foi possível preparar a verificação";
-    std::unique_ptr<xmlSecDSigCtx, DSigCtxDeleter> ctx(xmlSecDSigCtxCreate(mngr.get()));
+    std::unique_ptr<xmlSecDSigCtx, DSigCtxDeleter> ctx(xmlSecDSigCtxCreate(mngr));
     if (!ctx)
         return "memória insuficiente";
     // The key comes from the certificate in the signature; its chain is not judged here.
@@ -72,9 +86,57 @@ std::string verifyOne(xmlNode* signature)
 
 const xmlChar* idNames[] = {BAD_CAST "id", BAD_CAST "Id", BAD_CAST "ID", nullptr};
 
+std::string attribute(xmlNode* node, const char* name)
+{
+    xmlChar* value = xmlGetProp(node, BAD_CAST name);
+    std::string text = value ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+xmlNode* firstChild(xmlNode* parent, const char* name)
+{
+    for (xmlNode* n = parent ? parent->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(n->name), name) == 0)
+            return n;
+    return nullptr;
+}
+
+// A signature of an EFD-Reinf document signs the event beside it: every reference points at an
+// element next to the signature, by its id, or at the whole document (""). A signature that is
+// valid but covers something else does not vouch for the event.
+std::string coverageProblem(xmlNode* signature)
+{
+    std::set<std::string> siblingRefs;
+    for (xmlNode* n = signature->parent->children; n; n = n->next) {
+        if (n == signature || n->type != XML_ELEMENT_NODE)
+            continue;
+        for (const xmlChar** name = idNames; *name; ++name) {
+            std::string id = attribute(n, reinterpret_cast<const char*>(*name));
+            if (!id.empty())
+                siblingRefs.insert("#" + id);
+        }
+    }
+    int references = 0;
+    for (xmlNode* n = firstChild(signature, "SignedInfo") ? firstChild(signature, "SignedInfo")->children : nullptr; n;
+         n = n->next) {
+        if (n->type != XML_ELEMENT_NODE || std::strcmp(reinterpret_cast<const char*>(n->name), "Reference") != 0)
+            continue;
+        ++references;
+        if (!xmlHasProp(n, BAD_CAST "URI"))
+            return "a referência da assinatura não indica o que foi assinado";
+        std::string uri = attribute(n, "URI");
+        if (!uri.empty() && !siblingRefs.count(uri))
+            return "a assinatura não se refere ao evento do documento (URI " + uri + ")";
+    }
+    return references ? std::string() : "a assinatura não tem referência ao conteúdo assinado";
+}
+
 // A signature of the document element: its references resolve in the whole document.
 std::string verifyInPlace(xmlDoc* doc, xmlNode* signature)
 {
+    if (std::string problem = coverageProblem(signature); !problem.empty())
+        return problem;
     xmlSecAddIDs(doc, xmlDocGetRootElement(doc), idNames);
     return verifyOne(signature);
 }
@@ -89,11 +151,8 @@ std::string verifyEmbedded(xmlNode* signature)
     std::size_t position = 0;
     for (xmlNode* n = signedElement->children; n && n != signature; n = n->next)
         ++position;
-    XmlDocPtr copy(xmlNewDoc(BAD_CAST "1.0"));
-    xmlNode* root = copy ? xmlDocCopyNode(signedElement, copy.get(), 1) : nullptr;
-    if (!root)
-        return "memória insuficiente";
-    xmlDocSetRootElement(copy.get(), root);
+    XmlDocPtr copy = XmlInput::copyElement(signedElement);
+    xmlNode* root = xmlDocGetRootElement(copy.get());
     xmlNode* copied = root->children;
     for (std::size_t i = 0; copied && i < position; ++i)
         copied = copied->next;

@@ -16,7 +16,9 @@ struct SignatureCheck {
 // Verifies the XML signatures of a document: every ds:Signature anywhere in it (a batch or a batch
 // answer nests several signed Reinf documents). Each signature is checked with the key of the
 // certificate in its own KeyInfo/X509Data; the certificate's chain and dates are not judged here.
-// References may only point inside the document ("#id", with the id in an attribute id, Id or ID).
+// References may only point inside the document: at the element beside the signature (the event,
+// "#id" with the id in an attribute id, Id or ID) or at the whole document (""); a signature over
+// anything else is Invalid even when its cryptography holds.
 // A signature of a document nested in another (an event in a batch, a return in a batch answer)
 // is verified on that nested document alone, as it was signed.
 // Stateless; thread-safe.

@@ -51,4 +51,14 @@ XmlDocPtr XmlInput::parse(const std::string& xml, const std::string& sourceName)
     return doc;
 }
 
+XmlDocPtr XmlInput::copyElement(const xmlNode* element)
+{
+    XmlDocPtr copy(xmlNewDoc(BAD_CAST "1.0"));
+    xmlNode* root = copy ? xmlDocCopyNode(const_cast<xmlNode*>(element), copy.get(), 1) : nullptr;
+    if (!root)
+        throw std::runtime_error("Memória insuficiente para separar o documento XML");
+    xmlDocSetRootElement(copy.get(), root);
+    return copy;
+}
+
 }  // namespace kalvo::reinf

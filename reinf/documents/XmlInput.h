@@ -26,6 +26,11 @@ public:
     // `sourceName` (a file name, or a description such as "retorno do lote") and the parser's
     // first error when the text is not well-formed XML.
     static XmlDocPtr parse(const std::string& xml, const std::string& sourceName = "documento XML");
+
+    // A new document whose root is a deep copy of `element` (a document carried inside another:
+    // an event in a batch, a return in a batch answer). Namespaces declared above `element` and
+    // used inside it are declared on the new root. Throws std::runtime_error when out of memory.
+    static XmlDocPtr copyElement(const xmlNode* element);
 };
 
 }  // namespace kalvo::reinf

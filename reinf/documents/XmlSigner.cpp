@@ -25,6 +25,9 @@ struct DSigCtxDeleter {
 struct KeyDataDeleter {
     void operator()(xmlSecKeyData* data) const { xmlSecKeyDataDestroy(data); }
 };
+struct KeyDeleter {
+    void operator()(xmlSecKey* key) const { xmlSecKeyDestroy(key); }
+};
 struct BufferDeleter {
     void operator()(xmlBuffer* buf) const { xmlBufferFree(buf); }
 };
@@ -116,21 +119,17 @@ std::string XmlSigner::sign(const std::string& xml, const std::string& eventElem
     if (!keyValue)
         throw std::runtime_error(withDetail("Não foi possível usar a chave privada do certificado"));
     keyCopy.release();  // owned by keyValue now
-    xmlSecKeyPtr key = xmlSecKeyCreate();
+    std::unique_ptr<xmlSecKey, KeyDeleter> key(xmlSecKeyCreate());
     if (!key)
         throw std::runtime_error("Memória insuficiente para assinar o evento " + eventElement);
-    if (xmlSecKeySetValue(key, keyValue.get()) < 0) {
-        xmlSecKeyDestroy(key);
+    if (xmlSecKeySetValue(key.get(), keyValue.get()) < 0)
         throw std::runtime_error(withDetail("Não foi possível usar a chave privada do certificado"));
-    }
     keyValue.release();  // owned by key now
 
     std::unique_ptr<xmlSecDSigCtx, DSigCtxDeleter> ctx(xmlSecDSigCtxCreate(nullptr));
-    if (!ctx) {
-        xmlSecKeyDestroy(key);
+    if (!ctx)
         throw std::runtime_error("Memória insuficiente para assinar o evento " + eventElement);
-    }
-    ctx->signKey = key;  // destroyed with the context
+    ctx->signKey = key.release();  // destroyed with the context
     ctx->enabledReferenceUris = xmlSecTransformUriTypeSameDocument;
     if (xmlSecDSigCtxSign(ctx.get(), signature) < 0)
         throw std::runtime_error(withDetail("Falha ao assinar o evento " + eventElement + " (id " + id + ")"));

@@ -119,6 +119,11 @@ void writePfx(const std::string& path, EVP_PKEY* key, X509* cert, X509* ca, bool
 
 }  // namespace
 
+struct PkiFixture::Material {
+    Key key;
+    Cert cert;
+};
+
 PkiFixture::PkiFixture()
 {
     // RC2 and the other old encryptions live in the legacy provider.
@@ -132,28 +137,62 @@ PkiFixture::PkiFixture()
         throw std::runtime_error("PkiFixture: cannot create a temporary folder");
     folder_ = buf.data();
 
-    Key caKey = newKey();
-    Cert ca = newCertificate(caKey.get(), "AC KALVO TESTE", nullptr, nullptr, -1, 3650, true, nullptr, 1);
-    writePem(caPem(), ca.get());
-
-    Key signerKey = newKey();
-    Cert signer = newCertificate(signerKey.get(), std::string("EMPRESA TESTE LTDA:") + signerCnpj, ca.get(),
-                                 caKey.get(), -1, 365, false, signerCnpj, 2);
-    writePem(signerPem(), signer.get());
-    writePfx(signerPfx(), signerKey.get(), signer.get(), ca.get(), false);
-    writePfx(legacyPfx(), signerKey.get(), signer.get(), ca.get(), true);
-
-    Key expiredKey = newKey();
-    Cert expired = newCertificate(expiredKey.get(), std::string("EMPRESA VENCIDA SA:") + expiredCnpj, ca.get(),
-                                  caKey.get(), -400, -30, false, nullptr, 3);
-    writePfx(expiredPfx(), expiredKey.get(), expired.get(), ca.get(), false);
-
-    Key authorityKey = newKey();
-    Cert authority = newCertificate(authorityKey.get(), "RECEITA FEDERAL DO BRASIL TESTE", nullptr, nullptr, -1, 365,
-                                    false, nullptr, 4);
-    writePem(authorityPem(), authority.get());
-    writePfx(authorityPfx(), authorityKey.get(), authority.get(), nullptr, false);
+    ca_ = std::make_unique<Material>();
 }
+
+void PkiFixture::makeCa() const
+{
+    std::call_once(caOnce_, [this] {
+        ca_->key = newKey();
+        ca_->cert = newCertificate(ca_->key.get(), "AC KALVO TESTE", nullptr, nullptr, -1, 3650, true, nullptr, 1);
+        writePem(folder_ + "/ca.pem", ca_->cert.get());
+    });
+}
+
+void PkiFixture::makeSigner() const
+{
+    std::call_once(signerOnce_, [this] {
+        makeCa();
+        Key key = newKey();
+        Cert cert = newCertificate(key.get(), std::string("EMPRESA TESTE LTDA:") + signerCnpj, ca_->cert.get(),
+                                   ca_->key.get(), -1, 365, false, signerCnpj, 2);
+        writePem(folder_ + "/signer.pem", cert.get());
+        writePfx(folder_ + "/signer.pfx", key.get(), cert.get(), ca_->cert.get(), false);
+        writePfx(folder_ + "/signer-legacy.pfx", key.get(), cert.get(), ca_->cert.get(), true);
+        writePfx(folder_ + "/signer-no-key.pfx", nullptr, cert.get(), nullptr, false);
+    });
+}
+
+void PkiFixture::makeExpired() const
+{
+    std::call_once(expiredOnce_, [this] {
+        makeCa();
+        Key key = newKey();
+        Cert cert = newCertificate(key.get(), std::string("EMPRESA VENCIDA SA:") + expiredCnpj, ca_->cert.get(),
+                                   ca_->key.get(), -400, -30, false, nullptr, 3);
+        writePfx(folder_ + "/expired.pfx", key.get(), cert.get(), ca_->cert.get(), false);
+    });
+}
+
+void PkiFixture::makeAuthority() const
+{
+    std::call_once(authorityOnce_, [this] {
+        Key key = newKey();
+        Cert cert = newCertificate(key.get(), "RECEITA FEDERAL DO BRASIL TESTE", nullptr, nullptr, -1, 365, false,
+                                   nullptr, 4);
+        writePem(folder_ + "/authority.pem", cert.get());
+        writePfx(folder_ + "/authority.pfx", key.get(), cert.get(), nullptr, false);
+    });
+}
+
+std::string PkiFixture::caPem() const { makeCa(); return folder_ + "/ca.pem"; }
+std::string PkiFixture::signerPfx() const { makeSigner(); return folder_ + "/signer.pfx"; }
+std::string PkiFixture::signerPem() const { makeSigner(); return folder_ + "/signer.pem"; }
+std::string PkiFixture::legacyPfx() const { makeSigner(); return folder_ + "/signer-legacy.pfx"; }
+std::string PkiFixture::certificateOnlyPfx() const { makeSigner(); return folder_ + "/signer-no-key.pfx"; }
+std::string PkiFixture::expiredPfx() const { makeExpired(); return folder_ + "/expired.pfx"; }
+std::string PkiFixture::authorityPfx() const { makeAuthority(); return folder_ + "/authority.pfx"; }
+std::string PkiFixture::authorityPem() const { makeAuthority(); return folder_ + "/authority.pem"; }
 
 PkiFixture::~PkiFixture()
 {

@@ -83,6 +83,7 @@ TEST(Certificate, BadInputGivesOnePortugueseErrorNamingTheFileNeverThePassword)
         {pki.signerPfx(), wrongPassword, "Senha incorreta para o certificado: "},
         {pki.legacyPfx(), wrongPassword, "Senha incorreta para o certificado: "},
         {notPfx, PkiFixture::password(), "O arquivo não é um certificado PFX (PKCS#12) válido: "},
+        {pki.certificateOnlyPfx(), PkiFixture::password(), "O certificado não contém a chave privada: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

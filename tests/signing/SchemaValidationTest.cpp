@@ -6,6 +6,7 @@
 #include "reinf/documents/SchemaCatalog.h"
 #include "reinf/documents/SchemaValidator.h"
 #include "reinf/documents/XmlInput.h"
+#include "reinf/documents/XmlSecLibrary.h"
 #include "tests/signing/SigningTestSupport.h"
 
 namespace kalvo::reinf {
@@ -126,14 +127,21 @@ TEST(XmlInput, ExternalEntitiesAreNotExpanded)
     const std::string folder = SigningTestSupport::tempFolder();
     const std::string secret = SigningTestSupport::writeFile(folder, "segredo.txt", "CONTEUDO-SECRETO");
     const std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE Reinf [<!ENTITY xxe SYSTEM \"file://" + secret +
-                            "\">]><Reinf><verProc>&xxe;</verProc></Reinf>";
+                            "\">]><Reinf xmlns=\"" + SigningTestSupport::infoContriNs +
+                            "\"><verProc>&xxe;</verProc></Reinf>";
+    XmlSecLibrary::ensureInitialized();  // the signing library's set-up must not turn expansion on
     XmlDocPtr doc = XmlInput::parse(xml);
     xmlChar* text = xmlNodeGetContent(xmlDocGetRootElement(doc.get()));
     std::string content = text ? reinterpret_cast<const char*>(text) : "";
     xmlFree(text);
     EXPECT_EQ(content.find("CONTEUDO-SECRETO"), std::string::npos);
-    for (const auto& line : SchemaValidator::validate(xml, SigningTestSupport::schemaFile(infoContriXsd)))
+    auto errors = SchemaValidator::validate(xml, SigningTestSupport::schemaFile(infoContriXsd));
+    EXPECT_FALSE(errors.empty());
+    for (const auto& line : errors)
         EXPECT_EQ(line.find("CONTEUDO-SECRETO"), std::string::npos) << line;
+    auto cli = SigningTestSupport::run({KALVO_TEST_REINF_EXE, "validar", SigningTestSupport::writeFile(folder, "xxe.xml", xml)});
+    EXPECT_EQ(cli.status, 1);
+    EXPECT_EQ(cli.output.find("CONTEUDO-SECRETO"), std::string::npos) << cli.output;
 }
 
 }  // namespace

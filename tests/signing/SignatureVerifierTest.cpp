@@ -22,7 +22,7 @@ protected:
         const auto& pki = PkiFixture::shared();
         auto cert = Certificate::fromPfxFile(pki.signerPfx(), PkiFixture::password());
         ownEvent = XmlSigner(cert).sign(SigningTestSupport::infoContri(), "evtInfoContri");
-        authorityReturn = SigningTestSupport::authoritySignedReturn(pki.authorityPfx(), PkiFixture::password());
+        authorityReturn = SigningTestSupport::authoritySignedReturn(pki.authorityPfx(), PkiFixture::password(), "Id");
     }
     static std::string ownEvent;
     static std::string authorityReturn;
@@ -74,6 +74,22 @@ TEST_F(SignatureVerifierTest, TamperedNestedDocumentIsNamed)
     auto check = SignatureVerifier().verify(tampered);
     EXPECT_EQ(check.status, SignatureStatus::Invalid);
     EXPECT_EQ(check.detail.rfind("Assinatura 2 de 2 inválida: ", 0), 0u) << check.detail;
+}
+
+// Cryptographically sound (xmlsec1 accepts it) but signing a part of the event only.
+TEST_F(SignatureVerifierTest, SignatureOverAnotherElementDoesNotVouchForTheEvent)
+{
+    std::string xml = SigningTestSupport::replaced(SigningTestSupport::infoContri("Kalvo 1.0", false), "<ideContri>",
+                                                   "<ideContri Id=\"parte\">");
+    xml = SigningTestSupport::replaced(xml, "</Reinf>", SigningTestSupport::signatureTemplate("#parte") + "</Reinf>");
+    const auto& pki = PkiFixture::shared();
+    const std::string partial =
+        SigningTestSupport::xmlsecSign(xml, pki.signerPfx(), PkiFixture::password(), "Id", "ideContri");
+    const std::string file = SigningTestSupport::writeFile(SigningTestSupport::tempFolder(), "parcial.xml", partial);
+    EXPECT_EQ(SigningTestSupport::xmlsecVerify(file, "ideContri", "Id").status, 0);
+    auto check = SignatureVerifier().verify(partial);
+    EXPECT_EQ(check.status, SignatureStatus::Invalid);
+    EXPECT_EQ(check.detail, "Assinatura inválida: a assinatura não se refere ao evento do documento (URI #parte)");
 }
 
 TEST_F(SignatureVerifierTest, ReferenceOutsideTheDocumentIsRefused)

@@ -76,33 +76,49 @@ std::string SigningTestSupport::batchAnswer(const std::vector<std::string>& sign
     return xml + "</retornoEventos></retornoLoteEventosAssincrono></Reinf>";
 }
 
-std::string SigningTestSupport::authoritySignedReturn(const std::string& pfx, const std::string& password)
+std::string SigningTestSupport::signatureTemplate(const std::string& uri)
 {
-    const std::string ns = "http://www.reinf.esocial.gov.br/schemas/evtTotal/v2_01_02";
-    const std::string id = "ID1123456780000002024030514071000001";
     const std::string c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
-    std::string tmpl =
-        "<Reinf xmlns=\"" + ns + "\"><evtTotal Id=\"" + id + "\">"
-        "<ideEvento><perApur>2024-03</perApur></ideEvento>"
-        "<ideContri><tpInsc>1</tpInsc><nrInsc>12345678</nrInsc></ideContri>"
-        "<ideRecRetorno><ideStatus><cdRetorno>0</cdRetorno><descRetorno>SUCESSO</descRetorno></ideStatus></ideRecRetorno>"
-        "<infoRecEv><nrRecArqBase>12345-00-1234-1234-12345</nrRecArqBase></infoRecEv></evtTotal>"
-        "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
-        "<CanonicalizationMethod Algorithm=\"" + c14n + "\"/>"
-        "<SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
-        "<Reference URI=\"#" + id + "\"><Transforms>"
-        "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
-        "<Transform Algorithm=\"" + c14n + "\"/></Transforms>"
-        "<DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><DigestValue/></Reference>"
-        "</SignedInfo><SignatureValue/><KeyInfo><X509Data><X509Certificate/></X509Data></KeyInfo></Signature></Reinf>";
+    return "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
+           "<CanonicalizationMethod Algorithm=\"" + c14n + "\"/>"
+           "<SignatureMethod Algorithm=\"http://www.w3.org/2001/04/xmldsig-more#rsa-sha256\"/>"
+           "<Reference URI=\"" + uri + "\"><Transforms>"
+           "<Transform Algorithm=\"http://www.w3.org/2000/09/xmldsig#enveloped-signature\"/>"
+           "<Transform Algorithm=\"" + c14n + "\"/></Transforms>"
+           "<DigestMethod Algorithm=\"http://www.w3.org/2001/04/xmlenc#sha256\"/><DigestValue/></Reference>"
+           "</SignedInfo><SignatureValue/><KeyInfo><X509Data><X509Certificate/></X509Data></KeyInfo></Signature>";
+}
+
+std::string SigningTestSupport::xmlsecSign(const std::string& templateXml, const std::string& pfx,
+                                           const std::string& password, const std::string& idAttr,
+                                           const std::string& element)
+{
     const std::string folder = tempFolder();
-    const std::string in = writeFile(folder, "retorno-modelo.xml", tmpl);
-    const std::string out = folder + "/retorno-assinado.xml";
-    Run r = run({KALVO_TEST_XMLSEC1, "--sign", "--pkcs12", pfx, "--pwd", password, "--id-attr:Id", "evtTotal",
+    const std::string in = writeFile(folder, "modelo.xml", templateXml);
+    const std::string out = folder + "/assinado.xml";
+    Run r = run({KALVO_TEST_XMLSEC1, "--sign", "--pkcs12", pfx, "--pwd", password, "--id-attr:" + idAttr, element,
                  "--output", out, in});
     if (r.status != 0)
         throw std::runtime_error("xmlsec1 --sign failed: " + r.output);
     return readFile(out);
+}
+
+std::string SigningTestSupport::authoritySignedReturn(const std::string& pfx, const std::string& password,
+                                                      const std::string& idAttr)
+{
+    const std::string ns = "http://www.reinf.esocial.gov.br/schemas/evtTotal/v2_01_02";
+    const std::string id = "ID1123456780000002024030514071000001";
+    const std::string tmpl =
+        "<Reinf xmlns=\"" + ns + "\"><evtTotal " + idAttr + "=\"" + id + "\">"
+        "<ideEvento><perApur>2024-03</perApur></ideEvento>"
+        "<ideContri><tpInsc>1</tpInsc><nrInsc>12345678</nrInsc></ideContri>"
+        "<ideRecRetorno><ideStatus><cdRetorno>0</cdRetorno><descRetorno>SUCESSO</descRetorno></ideStatus></ideRecRetorno>"
+        "<infoRecEv><nrRecArqBase>12345-00-1234-1234-12345</nrRecArqBase>"
+        "<dhRecepcao>2024-03-05T14:07:10</dhRecepcao><dhProcess>2024-03-05T14:07:12</dhProcess>"
+        "<tpEv>R-1000</tpEv><idEv>" + std::string(eventId) + "</idEv>"
+        "<hash>ZmFrZS1oYXNoLWZvci10ZXN0cw==</hash></infoRecEv></evtTotal>" +
+        signatureTemplate("#" + id) + "</Reinf>";
+    return xmlsecSign(tmpl, pfx, password, idAttr, "evtTotal");
 }
 
 std::string SigningTestSupport::schemaDir()
@@ -115,11 +131,28 @@ std::string SigningTestSupport::schemaFile(const std::string& relative)
     return schemaDir() + "/" + relative;
 }
 
+namespace {
+
+// The temporary folders of the test process, removed when it ends.
+struct TempFolders {
+    std::vector<std::string> paths;
+    ~TempFolders()
+    {
+        std::error_code ec;
+        for (const auto& p : paths)
+            std::filesystem::remove_all(p, ec);
+    }
+};
+
+}  // namespace
+
 std::string SigningTestSupport::tempFolder()
 {
+    static TempFolders folders;
     std::string pattern = (std::filesystem::temp_directory_path() / "kalvo-sign-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("cannot create a temporary folder");
+    folders.paths.push_back(pattern);
     return pattern;
 }
 

@@ -22,13 +22,22 @@ public:
     // The wrapper declares an extra namespace prefix, as real answers may.
     static std::string batchAnswer(const std::vector<std::string>& signedReturns);
     // A return document (evtTotal, layout 2_01_02) signed by another tool, the xmlsec1 command
-    // line, with the authority's certificate; its id attribute is spelled "Id".
-    static std::string authoritySignedReturn(const std::string& pfx, const std::string& password);
+    // line, with the authority's certificate, over its id attribute spelled `idAttr` ("id" keeps
+    // it schema-valid, "Id" is the other spelling found in the wild).
+    static std::string authoritySignedReturn(const std::string& pfx, const std::string& password,
+                                             const std::string& idAttr = "id");
+
+    // The enveloped signature template (RSA-SHA256, C14N, SHA-256) with a Reference to `uri`.
+    static std::string signatureTemplate(const std::string& uri);
+    // Signs `templateXml` (holding a signature template) with the xmlsec1 command line, the ids
+    // being the attribute `idAttr` of the elements `element`.
+    static std::string xmlsecSign(const std::string& templateXml, const std::string& pfx, const std::string& password,
+                                  const std::string& idAttr, const std::string& element);
 
     static std::string schemaDir();
     static std::string schemaFile(const std::string& relative);  // e.g. "v2_01_02/evtTotal-v2_01_02.xsd"
 
-    // A fresh temporary folder with a unique name.
+    // A fresh temporary folder, removed when the test process ends.
     static std::string tempFolder();
     static std::string writeFile(const std::string& folder, const std::string& name, const std::string& content);
     static std::string readFile(const std::string& path);

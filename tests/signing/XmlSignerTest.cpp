@@ -154,20 +154,32 @@ TEST_F(XmlSignerTest, DocumentsItCannotSignGiveAPortugueseError)
     }
 }
 
+// One signer, one verifier and one cached schema serve several threads at once.
 TEST_F(XmlSignerTest, OneSignerServesSeveralThreads)
 {
     XmlSigner signer(certificate);
-    std::vector<std::string> results(6);
+    const std::string xsd = SigningTestSupport::schemaFile("v2_01_02/evtInfoContribuinte-v2_01_02.xsd");
+    struct Outcome {
+        std::string xml;
+        SignatureStatus status = SignatureStatus::Absent;
+        std::size_t schemaErrors = 99;
+    };
+    std::vector<Outcome> results(6);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < results.size(); ++i)
         threads.emplace_back([&, i] {
-            results[i] = signer.sign(SigningTestSupport::infoContri("Kalvo " + std::to_string(i)), "evtInfoContri");
+            auto& r = results[i];
+            r.xml = signer.sign(SigningTestSupport::infoContri("Kalvo " + std::to_string(i)), "evtInfoContri");
+            r.status = SignatureVerifier().verify(r.xml).status;
+            r.schemaErrors = SchemaValidator::validate(r.xml, xsd).size();
         });
     for (auto& t : threads)
         t.join();
     for (std::size_t i = 0; i < results.size(); ++i) {
-        EXPECT_NE(results[i].find("<verProc>Kalvo " + std::to_string(i) + "</verProc>"), std::string::npos);
-        EXPECT_EQ(SignatureVerifier().verify(results[i]).status, SignatureStatus::Valid) << i;
+        SCOPED_TRACE(i);
+        EXPECT_NE(results[i].xml.find("<verProc>Kalvo " + std::to_string(i) + "</verProc>"), std::string::npos);
+        EXPECT_EQ(results[i].status, SignatureStatus::Valid);
+        EXPECT_EQ(results[i].schemaErrors, 0u);
     }
 }
 

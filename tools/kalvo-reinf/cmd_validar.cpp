@@ -1,0 +1,250 @@
+// "kalvo-reinf validar": checks EFD-Reinf XML files against the schema of their namespace and
+// verifies the signatures they hold.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <libxml/tree.h>
+
+#include "reinf/documents/ReinfNamespaces.h"
+#include "reinf/documents/SchemaCatalog.h"
+#include "reinf/documents/SchemaValidator.h"
+#include "reinf/documents/SignatureVerifier.h"
+#include "reinf/documents/XmlInput.h"
+#include "tools/kalvo-reinf/CommandLine.h"
+#include "tools/kalvo-reinf/CommandRegistry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kalvo::reinf;
+
+struct FileReport {
+    std::string file;
+    std::string schema;  // file name of the schema used, when one was found
+    bool schemaValid = false;
+    std::vector<std::string> errors;
+    SignatureCheck signature;
+
+    bool valid() const { return schemaValid && signature.status != SignatureStatus::Invalid; }
+};
+
+// --esquemas, else the folder installed beside the program, else the folder of the build.
+std::string schemaFolder(const kalvo::cli::CommandLine& args)
+{
+    if (auto v = args.value("esquemas"))
+        return *v;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path installed = exe.parent_path() / ".." / "share" / "kalvo" / "schemas" / "reinf";
+        if (fs::is_directory(installed, ec))
+            return fs::weakly_canonical(installed, ec).string();
+    }
+    return KALVO_DEFAULT_SCHEMA_DIR;
+}
+
+std::string namespaceOf(const xmlNode* element)
+{
+    return element->ns && element->ns->href ? reinterpret_cast<const char*>(element->ns->href) : "";
+}
+
+// Validates `doc` against the schema of its root's namespace; `label` prefixes the errors of a
+// document carried inside another one.
+bool validateAgainstItsSchema(xmlDoc* doc, const SchemaCatalog& catalog, const std::string& label,
+                              FileReport& report)
+{
+    const std::string ns = namespaceOf(xmlDocGetRootElement(doc));
+    auto xsd = catalog.fileForNamespace(ns);
+    if (!xsd) {
+        report.errors.push_back(label + (ns.empty() ? "O documento não declara namespace; nenhum esquema corresponde a ele"
+                                                    : "Nenhum esquema da pasta " + catalog.root() +
+                                                          " corresponde ao namespace " + ns));
+        return false;
+    }
+    if (label.empty())
+        report.schema = fs::path(*xsd).filename().string();
+    try {
+        auto errors = SchemaValidator::validate(doc, *xsd);
+        for (const auto& e : errors)
+            report.errors.push_back(label + e);
+        return errors.empty();
+    } catch (const std::exception& e) {
+        report.errors.push_back(label + e.what());
+        return false;
+    }
+}
+
+// The EFD-Reinf documents carried inside this one (the events of a batch, the returns of a batch
+// answer): elements named Reinf below the root.
+void findNested(xmlNode* node, std::vector<xmlNode*>& out)
+{
+    for (; node; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
+        if (std::string(reinterpret_cast<const char*>(node->name)) == "Reinf" &&
+            namespaceOf(node).rfind(ReinfNamespaces::base, 0) == 0) {
+            out.push_back(node);
+            continue;
+        }
+        findNested(node->children, out);
+    }
+}
+
+FileReport checkFile(const std::string& path, const SchemaCatalog& catalog)
+{
+    FileReport report;
+    report.file = path;
+    std::error_code ec;
+    std::ifstream in(path, std::ios::binary);
+    if (!in || fs::is_directory(path, ec)) {
+        report.errors.push_back("Não foi possível ler o arquivo: " + path);
+        return report;
+    }
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        report.errors.push_back("Não foi possível ler o arquivo: " + path);
+        return report;
+    }
+    XmlDocPtr doc;
+    try {
+        doc = XmlInput::parse(content, path);
+    } catch (const std::exception& e) {
+        report.errors.push_back(e.what());
+        return report;
+    }
+    // Validation first: it registers the ids the schema types as such, which the verifier then reuses.
+    report.schemaValid = validateAgainstItsSchema(doc.get(), catalog, "", report);
+    std::vector<xmlNode*> nested;
+    findNested(xmlDocGetRootElement(doc.get())->children, nested);
+    for (std::size_t i = 0; i < nested.size(); ++i) {
+        XmlDocPtr inner = XmlInput::copyElement(nested[i]);
+        const std::string label = "documento interno " + std::to_string(i + 1) + ": ";
+        if (!validateAgainstItsSchema(inner.get(), catalog, label, report))
+            report.schemaValid = false;
+    }
+    try {
+        report.signature = SignatureVerifier().verify(doc.get());
+    } catch (const std::exception& e) {
+        report.signature.status = SignatureStatus::Invalid;
+        report.signature.detail = e.what();
+    }
+    return report;
+}
+
+const char* signatureWord(SignatureStatus status)
+{
+    switch (status) {
+    case SignatureStatus::Valid:
+        return "valida";
+    case SignatureStatus::Invalid:
+        return "invalida";
+    case SignatureStatus::Absent:
+        break;
+    }
+    return "ausente";
+}
+
+std::string jsonString(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string oneLine(std::string text)
+{
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
+void printText(const FileReport& r)
+{
+    // "assinatura válida", "2 assinaturas válidas", or why one is not valid
+    std::string signature =
+        r.signature.status == SignatureStatus::Absent ? "sem assinatura" : oneLine(r.signature.detail);
+    if (r.valid()) {
+        std::cout << r.file << ": válido (esquema " << r.schema << "; " << signature << ")\n";
+        return;
+    }
+    std::string errors;
+    for (const auto& e : r.errors)
+        errors += (errors.empty() ? "" : " | ") + oneLine(e);
+    std::cout << r.file << ": inválido - " << (errors.empty() ? std::string("esquema válido") : errors) << "; "
+              << signature << "\n";
+}
+
+void printJson(const std::vector<FileReport>& reports)
+{
+    std::cout << "[";
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        const auto& r = reports[i];
+        std::cout << (i ? ",\n " : "\n ") << "{\"arquivo\": " << jsonString(r.file)
+                  << ", \"esquema\": " << (r.schemaValid ? "true" : "false") << ", \"erros\": [";
+        std::vector<std::string> errors = r.errors;
+        if (r.signature.status == SignatureStatus::Invalid)
+            errors.push_back(r.signature.detail);
+        for (std::size_t j = 0; j < errors.size(); ++j)
+            std::cout << (j ? ", " : "") << jsonString(errors[j]);
+        std::cout << "], \"assinatura\": \"" << signatureWord(r.signature.status) << "\"}";
+    }
+    std::cout << "\n]\n";
+}
+
+int validar(kalvo::cli::CommandLine& args)
+{
+    args.rejectUnknown({"json", "esquemas"});
+    if (args.positional().empty())
+        throw std::runtime_error("Informe ao menos um arquivo XML a validar.");
+    SchemaCatalog catalog(schemaFolder(args));
+    std::vector<FileReport> reports;
+    for (const auto& file : args.positional())
+        reports.push_back(checkFile(file, catalog));
+    if (args.has("json"))
+        printJson(reports);
+    else
+        for (const auto& r : reports)
+            printText(r);
+    for (const auto& r : reports)
+        if (!r.valid())
+            return 1;
+    return 0;
+}
+
+const kalvo::cli::CommandRegistry::Registration reg{
+    "validar", "valida arquivos XML do EFD-Reinf (esquema e assinatura)",
+    "Uso: kalvo-reinf validar ARQUIVO... [--json] [--esquemas PASTA]\n\n"
+    "Valida cada arquivo XML do EFD-Reinf (evento, lote ou documento de retorno) contra o esquema\n"
+    "XSD do seu namespace, inclusive os documentos contidos em lotes e retornos, e confere as\n"
+    "assinaturas digitais que ele contém (a cadeia do certificado não é avaliada).\n"
+    "Sai com status 0 somente quando todos os arquivos são válidos.\n\n"
+    "Opções:\n"
+    "  --json            saída em JSON: um objeto por arquivo com \"arquivo\", \"esquema\",\n"
+    "                    \"erros\" e \"assinatura\" (\"valida\", \"invalida\" ou \"ausente\")\n"
+    "  --esquemas PASTA  pasta dos esquemas XSD (padrão: a pasta instalada com o programa)\n",
+    validar,
+    {"esquemas"}};
+
+}  // namespace
