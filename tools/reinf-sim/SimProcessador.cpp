@@ -104,7 +104,58 @@ std::string digitos(const std::string& s)
     return out;
 }
 
+// Results kept in the state between reception and processing. The separators are control characters that
+// XML 1.0 text cannot hold, so no field can contain them.
+constexpr char kCampo = '\x1f', kRegistro = '\x1e', kOcorrencia = '\x1d', kOcCampo = '\x1c';
+
+std::vector<std::string> dividir(const std::string& texto, char sep)
+{
+    std::vector<std::string> out;
+    std::size_t ini = 0;
+    for (std::size_t p; (p = texto.find(sep, ini)) != std::string::npos; ini = p + 1)
+        out.push_back(texto.substr(ini, p - ini));
+    out.push_back(texto.substr(ini));
+    return out;
+}
+
 }  // namespace
+
+std::string SimProcessador::serializar(const std::vector<Resultado>& resultados)
+{
+    std::string out;
+    for (const Resultado& r : resultados) {
+        if (!out.empty())
+            out += kRegistro;
+        for (const std::string* f : {&r.id, &r.elemento, &r.tipo, &r.perApur, &r.nrInsc, &r.hash, &r.recibo, &r.fechRet})
+            out += *f + kCampo;
+        for (const Ocorrencia& o : r.ocorrencias)
+            out += std::to_string(o.tipo) + kOcCampo + o.codigo + kOcCampo + o.descricao + kOcCampo + o.local + kOcorrencia;
+    }
+    return out;
+}
+
+std::vector<SimProcessador::Resultado> SimProcessador::desserializar(const std::string& texto)
+{
+    std::vector<Resultado> out;
+    if (texto.empty())
+        return out;
+    for (const std::string& reg : dividir(texto, kRegistro)) {
+        const auto f = dividir(reg, kCampo);
+        if (f.size() != 9)
+            throw std::runtime_error("Registro de lote do simulador ilegível.");
+        Resultado r{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], {}};
+        for (const std::string& oc : dividir(f[8], kOcorrencia)) {
+            if (oc.empty())
+                continue;
+            const auto o = dividir(oc, kOcCampo);
+            if (o.size() != 4)
+                throw std::runtime_error("Registro de lote do simulador ilegível.");
+            r.ocorrencias.push_back({std::stoi(o[0]), o[1], o[2], o[3]});
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
 
 SimProcessador::SimProcessador(Config config, SimEstado& estado, VerificadorAssinatura verificador)
     : config_(std::move(config)), estado_(estado), verificador_(std::move(verificador)),
@@ -373,11 +424,23 @@ std::string SimProcessador::receberLoteV2(const std::string& corpo, const Falhas
     const std::string protocolo = novoProtocolo();
     const long long liberacao = agora + config_.atrasoProcessamentoMs;
 
+    // The checks and their effects on the state happen now; the signed return documents are written when
+    // the batch is first consulted after its processing time, as the service processes batches later.
+    std::vector<Resultado> resultados;
+    for (const xmlNode* ev : X::children(X::find(raiz, "eventos"), "evento"))
+        resultados.push_back(processarEvento(X::idAttribute(ev), XmlTexto::trim(X::innerXml(ev)), true, falhas, agora,
+                                             liberacao));
+    estado_.gravar("lote", protocolo,
+                   std::to_string(liberacao) + "\n" + nrInsc + "\n" + dh + "\nR\n" + serializar(resultados));
+    return respostaV2(nrInsc, 1, "Lote recebido com sucesso.", {}, dh, protocolo, {});
+}
+
+std::string SimProcessador::processadoV2(const std::vector<Resultado>& resultados, const std::string& nrInsc,
+                                         const std::string& dh, const std::string& protocolo)
+{
     std::string eventos;
     bool todosAceitos = true;
-    for (const xmlNode* ev : X::children(X::find(raiz, "eventos"), "evento")) {
-        const Resultado r = processarEvento(X::idAttribute(ev), XmlTexto::trim(X::innerXml(ev)), true, falhas, agora,
-                                            liberacao);
+    for (const Resultado& r : resultados) {
         todosAceitos = todosAceitos && r.aceito();
         const bool retencao = !r.tipo.empty() && r.tipo[0] == '4';
         eventos += "<evento Id=\"" + esc(r.id) + "\"><retornoEvento>" +
@@ -393,14 +456,13 @@ std::string SimProcessador::receberLoteV2(const std::string& corpo, const Falhas
                        docCons + "</retornoEvento></evento>";
         }
     }
-    const std::string processado =
-        respostaV2(nrInsc, todosAceitos ? 2 : 3,
-                   todosAceitos ? "Lote processado com sucesso." : "Lote processado. Um ou mais eventos contêm erros.",
-                   {}, dh, protocolo, eventos);
-    estado_.gravar("lote", protocolo, std::to_string(liberacao) + "\n" + nrInsc + "\n" + dh + "\n" + processado);
-    return respostaV2(nrInsc, 1, "Lote recebido com sucesso.", {}, dh, protocolo, {});
+    return respostaV2(nrInsc, todosAceitos ? 2 : 3,
+                      todosAceitos ? "Lote processado com sucesso." : "Lote processado. Um ou mais eventos contêm erros.",
+                      {}, dh, protocolo, eventos);
 }
 
+// Batch record: "<release ms>\n<nrInsc>\n<reception date-time>\n" then "R\n<results>" until processed, then
+// "P\n<processed answer>".
 std::string SimProcessador::consultarLoteV2(const std::string& protocolo)
 {
     std::lock_guard lock(mutex_);
@@ -411,11 +473,15 @@ std::string SimProcessador::consultarLoteV2(const std::string& protocolo)
     const auto p1 = lote->find('\n');
     const auto p2 = lote->find('\n', p1 + 1);
     const auto p3 = lote->find('\n', p2 + 1);
-    const long long liberacao = std::stoll(lote->substr(0, p1));
-    if (agoraMs() < liberacao)
-        return respostaV2(lote->substr(p1 + 1, p2 - p1 - 1), 1, "Lote aguardando processamento.", {},
-                          lote->substr(p2 + 1, p3 - p2 - 1), protocolo, {});
-    return lote->substr(p3 + 1);
+    const std::string nrInsc = lote->substr(p1 + 1, p2 - p1 - 1);
+    const std::string dh = lote->substr(p2 + 1, p3 - p2 - 1);
+    if (agoraMs() < std::stoll(lote->substr(0, p1)))
+        return respostaV2(nrInsc, 1, "Lote aguardando processamento.", {}, dh, protocolo, {});
+    if (lote->compare(p3 + 1, 2, "P\n") == 0)
+        return lote->substr(p3 + 3);
+    const std::string processado = processadoV2(desserializar(lote->substr(p3 + 3)), nrInsc, dh, protocolo);
+    estado_.gravar("lote", protocolo, lote->substr(0, p3 + 1) + "P\n" + processado);
+    return processado;
 }
 
 std::string SimProcessador::soapV1(const std::string& corpo, const std::string& cnpj, const Falhas& falhas)

@@ -76,7 +76,10 @@ private:
     std::string respostaV2(const std::string& nrInsc, int cdResposta, const std::string& desc,
                            const std::vector<Ocorrencia>& ocorrencias, const std::string& dhRecepcao,
                            const std::string& protocolo, const std::string& eventos);
-    std::string receberLoteV1(const std::string& lote, const std::string& cnpjTransmissor, const Falhas& falhas);
+    std::string processadoV2(const std::vector<Resultado>& resultados, const std::string& nrInsc,
+                             const std::string& dh, const std::string& protocolo);
+    static std::string serializar(const std::vector<Resultado>& resultados);
+    static std::vector<Resultado> desserializar(const std::string& texto);
     std::string consultarV1(const std::string& protocolo, const std::string& operacao);
 
     Config config_;
