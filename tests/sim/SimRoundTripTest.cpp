@@ -80,9 +80,19 @@ SimuladorProcesso* SimRoundTrip::sim_ = nullptr;
 TEST_F(SimRoundTrip, RestSendThenConsultGivesWaitingThenR9001WithReceipt)
 {
     std::vector<std::string> log;
-    TWebServices ws(conexao(sim_->porta(), kV2, "client.pfx", &log));
+    TReinfConexao cx = conexao(sim_->porta(), kV2, "client.pfx", &log);
+    TWebServices* wsp = nullptr;
+    TStatusReinf statusDuranteEnvio = TStatusReinf::stIdle;
+    cx.log = [&](const std::string& m) {
+        log.push_back(m);
+        statusDuranteEnvio = wsp->Status();
+    };
+    TWebServices ws(cx);
+    wsp = &ws;
     const std::string id = novoId("12345678");
     ASSERT_TRUE(ws.EnvioLote.Enviar({assinar(r1000(id, "12345678"), "evtInfoContri")}));
+    EXPECT_EQ(statusDuranteEnvio, TStatusReinf::stEnvLoteEventos);
+    EXPECT_EQ(ws.Status(), TStatusReinf::stIdle);
 
     EXPECT_EQ(ws.EnvioLote.URL(), sim_->url() + "/recepcao/lotes");
     const auto& env = ws.EnvioLote.RetEnvioLote;
