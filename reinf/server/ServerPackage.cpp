@@ -3,6 +3,7 @@
 #include "db/ServerPackageRegistry.h"
 #include "reinf/server/Exclusoes.h"
 #include "reinf/server/FuncoesReinf.h"
+#include "reinf/server/PagamentosRetidos.h"
 #include "reinf/server/ServicosTomados.h"
 
 #include <string>
@@ -25,6 +26,13 @@ void registerServerPackage() {
     procedimento("APURARSERVICOSTOMADOS", &ServicosTomados::apurar);
     procedimento("GERAREVENTOEXCLUSAOR2010", &ServicosTomados::gerarExclusao);
     procedimento("LIBERARR2010EXCLUIDO", &ServicosTomados::liberarExcluido);
+
+    procedimento("APURARCREDITOPESSOAFISICA", [](db::Database& db, const db::ProcParams& p) {
+        PagamentosRetidos::apurar(db, p, PagamentosRetidos::Beneficiario::PessoaFisica);
+    });
+    procedimento("APURARCREDITOPESSOAJURIDICA", [](db::Database& db, const db::ProcParams& p) {
+        PagamentosRetidos::apurar(db, p, PagamentosRetidos::Beneficiario::PessoaJuridica);
+    });
 
     for (const std::string tipo : {"R2050", "R2055", "R2060", "R4010", "R4020"}) {
         procedimento("GERAREVENTOEXCLUSAO" + tipo, [tipo](db::Database& db, const db::ProcParams& p) {
