@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the schema scripts of both backends from tables.py and lists.py.
 
-Usage: python3 sql/generator/generate.py   (rewrites sql/sqlite/00*_*.sql and sql/postgresql/00*_*.sql)
+Usage: python3 sql/generator/generate.py   (rewrites sql/sqlite/00*_*.sql, sql/postgresql/00*_*.sql and sql/demo/)
 
 The scripts are applied in name order, each once, by the schema installer. A script already applied to a database
 must never change: add a new numbered script for later changes instead of editing a generated one.
@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tables import SCHEMAS, SEQUENCES, TABLES  # noqa: E402
 from lists import VIEWS  # noqa: E402
 from settings import LAYOUT_VERSIONS, SETTINGS  # noqa: E402
+import demo  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -203,6 +204,12 @@ def main():
         for name, fn in SCRIPTS:
             with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
                 f.write(fn(backend))
+        demo_folder = os.path.join(ROOT, "demo", backend)
+        os.makedirs(demo_folder, exist_ok=True)
+        with open(os.path.join(demo_folder, "sequencias.sql"), "w", encoding="utf-8") as f:
+            f.write(HEADER + demo.sequences_sql(backend))
+    with open(os.path.join(ROOT, "demo", "demo.sql"), "w", encoding="utf-8") as f:
+        f.write(HEADER + demo.demo_sql())
 
 
 if __name__ == "__main__":
