@@ -31,12 +31,16 @@ bool competenciaDoArgumento(const Value& arg, DateTime& competencia) {
 Value leiauteDaData(Database& db, const Value& arg, const char* coluna) {
     DateTime competencia;
     if (!competenciaDoArgumento(arg, competencia)) return Value::null();
+    // "Starts before the next month" rather than "starts on or before this month": the comparison then holds
+    // whether SQLite keeps the date with or without a time part.
+    DateTime proxima{competencia.month == 12 ? competencia.year + 1 : competencia.year,
+                     competencia.month == 12 ? 1 : competencia.month + 1, 1, 0, 0, 0};
     auto rs = db.execute(std::string("select ") + coluna +
                              " from kalvo_fis.reinf_versao_leiaute\n"
-                             " where data_inicio <= :competencia\n"
+                             " where data_inicio < :proxima\n"
                              " order by data_inicio desc" +
                              db.dialect().limitOne(),
-                         {{"competencia", ApuracaoReinf::parametroData(db, competencia)}});
+                         {{"proxima", ApuracaoReinf::parametroData(db, proxima)}});
     if (rs.rows.empty()) return Value::null();
     return rs.rows.front()[0];
 }
