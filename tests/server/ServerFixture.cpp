@@ -129,7 +129,7 @@ void ServerFixture::ajustarSequencia(const std::string& nome, double proximo) {
         db().execute("update kalvo_fis.kalvo_sequence set value = :v where name = :n",
                      {{"v", proximo - 1}, {"n", Value(nome)}});
     else
-        db().execute("select setval(:n, :v, false)", {{"n", Value("kalvo_fis." + nome)}, {"v", proximo}});
+        db().execute("select setval(cast(:n as regclass), cast(:v as bigint), false)", {{"n", Value("kalvo_fis." + nome)}, {"v", proximo}});
 }
 
 double ServerFixture::numero(const std::string& sql, const db::Params& params) {
