@@ -47,8 +47,6 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
     EventoReinf::excluirNaoEnviados(db, apuracao.id(), "R2055");
 
     db::Params filtro = apuracao.parametrosCompetencia(db);
-    filtro["id"] = apuracao.id();
-    filtro["data_inicial"] = ApuracaoReinf::parametroData(db, apuracao.inicioCompetencia());
     auto notas = db.execute(
         "select ne.codigo_empresa, coalesce(so_numero(ent.cpf_cnpj), so_numero(f.cgc)) inscricao,\n"
         "       ne.rural_indicativo_aquisicao, ne.valor_total, ne.rural_valor_contribuicao, ne.rural_valor_gilrat,\n"
@@ -68,8 +66,8 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
         " where (r.id_reinf_apuracao = :id\n"
         "        and r.id_reinf_evento in (select e.id_reinf_evento from kalvo_fis.reinf_evento e\n"
         "                                   where e.situacao_rfb in ('A','P')))\n"
-        "    or (r.id_reinf_apuracao <> :id and a.data_inicial = :data_inicial)",
-        filtro);
+        "    or (r.id_reinf_apuracao <> :id and a.data_inicial >= :inicio and a.data_inicial < :fim)",
+        {{"id", apuracao.id()}, {"inicio", filtro["inicio"]}, {"fim", filtro["fim"]}});
 
     using Produtor = std::pair<double, std::string>; // establishment, inscription digits
     std::map<Produtor, bool> jaReportado;
