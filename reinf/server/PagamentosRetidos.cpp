@@ -1,5 +1,6 @@
 #include "reinf/server/PagamentosRetidos.h"
 
+#include "db/DatabaseError.h"
 #include "db/TransactionGuard.h"
 #include "reinf/server/ApuracaoReinf.h"
 #include "reinf/server/EventoReinf.h"
@@ -92,7 +93,8 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
     filtro["tipo_pessoa"] = Value(f.tipoPessoa);
     auto impostos = db.execute(
         "select te.sequencial_nota_entrada, te.codigo_tipo_imposto, te.base_calculo, te.imposto_creditado,\n"
-        "       ne.codigo_empresa, ne.codigo_fornecedor, ne.data_emissao, ne.valor_total, ti.descricao\n"
+        "       ne.codigo_empresa, ne.codigo_fornecedor, ne.data_emissao, ne.valor_total, ti.descricao,\n"
+        "       ent.id_entidade\n"
         "  from kalvo_mat.tributacao_entrada te\n"
         "  join kalvo_fis.tipo_imposto ti on ti.codigo_tipo_imposto = te.codigo_tipo_imposto\n"
         "  join kalvo_mat.nota_entrada ne on ne.sequencial_nota_entrada = te.sequencial_nota_entrada\n"
@@ -122,6 +124,10 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
         const std::string descricao = maiusculas(r[8].asString());
         const bool impostoRenda = contem(descricao, "IR");
         if (beneficiario == Beneficiario::PessoaFisica && !impostoRenda) continue;
+        if (r[9].isNull())
+            throw db::DatabaseError("O fornecedor " + r[5].asString() +
+                                    " não tem cadastro de entidade com CPF/CNPJ: cadastre-o antes de apurar o " +
+                                    EventoReinf::tipoLegivel(f.tipoEvento) + ".");
 
         Revisao revisao;
         if (auto it = revisoes.find({notaEntrada, tipoImposto}); it != revisoes.end()) revisao = it->second;

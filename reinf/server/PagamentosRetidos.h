@@ -15,6 +15,9 @@ namespace kalvo::reinf {
 //     contributions withheld under Law 10.833/2003 apply to legal entities only;
 //   - the beneficiary is an individual when the supplier's registration (kalvo_ven.entidade) says
 //     tipo_entidade 'F'; a supplier without registration is an individual when its CPF/CNPJ has 11 digits;
+//   - the beneficiary must be registered (kalvo_ven.entidade: its CPF/CNPJ is what the event names); a line of a
+//     supplier without registration stops the computation with
+//     "O fornecedor <código> não tem cadastro de entidade com CPF/CNPJ: cadastre-o antes de apurar o R-4010."
 //   - the line carries the invoice's establishment, supplier, date (data_emissao), tax type and gross value
 //     (the invoice total). R-4010: rendimento_tributavel = the tax's base, valor_ir = the tax withheld. R-4020:
 //     the base and value go to the pair the tax type names: "IR" income tax; a combined type (CSLL together with

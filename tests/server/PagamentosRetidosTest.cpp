@@ -21,7 +21,7 @@ protected:
         empresa(2, "11111111000272");
         empresa(3, "22222222000191");
         fornecedor(20, "123.456.789-09", "F");   // individual
-        fornecedor(21, "98765432100", "");       // individual by its CPF, no registration
+        fornecedor(21, "98765432100", "F");
         fornecedor(30, "30.000.000/0001-30", "J");
         fornecedor(31, "31.000.000/0001-31", "J");
         tipoImposto(1, "IRRF");
@@ -190,6 +190,23 @@ TEST_P(PagamentosRetidosTest, RecomputationExclusionAndRelease) {
     EXPECT_EQ(numero("select count(*) from kalvo_fis.reinf_4020 l join kalvo_fis.reinf_evento e\n"
                      "    on e.id_reinf_evento = l.id_reinf_evento where e.situacao_rfb = 'NE'"),
               2);
+}
+
+TEST_P(PagamentosRetidosTest, ABeneficiaryWithoutRegistrationStopsTheComputation) {
+    fornecedor(22, "111.222.333-96", ""); // an individual by its CPF, without registration
+    nota(1, 1, 20, "2026-09-02", 1000);
+    tributo(1, 1, 1000, 150);
+    nota(2, 1, 22, "2026-09-03", 100);
+    tributo(2, 1, 100, 1.5);
+    try {
+        executar("APURARCREDITOPESSOAFISICA", 1);
+        FAIL();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "O fornecedor 22 não tem cadastro de entidade com CPF/CNPJ: cadastre-o antes de "
+                               "apurar o R-4010.");
+    }
+    EXPECT_EQ(numero("select count(*) from kalvo_fis.reinf_4010"), 0);
+    EXPECT_EQ(eventos(1, "R4010"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PagamentosRetidosTest, allBackends(), backendName);
