@@ -48,7 +48,7 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
 
     db::Params filtro = apuracao.parametrosCompetencia(db);
     auto notas = db.execute(
-        "select ne.codigo_empresa, coalesce(so_numero(ent.cpf_cnpj), so_numero(f.cgc)) inscricao,\n"
+        "select ne.codigo_empresa, coalesce(ent.cpf_cnpj, f.cgc) inscricao,\n"
         "       ne.rural_indicativo_aquisicao, ne.valor_total, ne.rural_valor_contribuicao, ne.rural_valor_gilrat,\n"
         "       ne.rural_valor_senar, f.opcao_contribuicao_folha, ne.nota_entrada\n"
         "  from kalvo_mat.nota_entrada ne\n"
@@ -71,15 +71,17 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
 
     using Produtor = std::pair<double, std::string>; // establishment, inscription digits
     std::map<Produtor, bool> jaReportado;
-    for (const auto& r : reportados.rows) jaReportado[{r[0].asDouble(), r[1].asString()}] = true;
+    for (const auto& r : reportados.rows) jaReportado[{r[0].asDouble(), somenteDigitos(r[1].asString())}] = true;
 
     std::map<Produtor, std::map<int, Aquisicao>> producao;
+    std::map<Produtor, std::string> inscricaoCadastrada; // as the registration writes it, for the screen's look-up
     for (const auto& r : notas.rows) {
         const int tipo = static_cast<int>(r[2].asInt64());
         if (tipo < 1 || tipo > 7)
             throw db::DatabaseError("Nota de entrada " + r[8].asString() + ": tipo de aquisição de produção rural " +
                                     r[2].asString() + " inválido (deve ser de 1 a 7).");
-        Produtor p{r[0].asDouble(), r[1].asString()};
+        Produtor p{r[0].asDouble(), somenteDigitos(r[1].asString())};
+        inscricaoCadastrada.emplace(p, r[1].asString());
         if (jaReportado.count(p)) continue;
         Aquisicao& a = producao[p][tipo];
         a.bruto += r[3].asDouble();
@@ -101,7 +103,7 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
                     {"evento", idEvento},
                     {"empresa", produtor.first},
                     {"tipo_inscricao", produtor.second.size() == 11 ? 2.0 : 1.0},
-                    {"inscricao", Value(produtor.second)}});
+                    {"inscricao", Value(inscricaoCadastrada.at(produtor))}});
         for (const auto& [tipo, a] : aquisicoes) {
             db.execute("insert into kalvo_fis.reinf_2055_aquisicao\n"
                        "  (id_reinf_2055_aquisicao, id_reinf_2055, ind_aquisicao, indopccp, valor_receita_bruta,\n"

@@ -11,8 +11,9 @@ namespace kalvo::reinf {
 // are acquisitions of rural production, marked with the EFD-Reinf type of acquisition
 // (nota_entrada.rural_indicativo_aquisicao, 1 to 7) and carrying the contributions the buyer deducted
 // (rural_valor_contribuicao, rural_valor_gilrat, rural_valor_senar); the producer is the invoice's supplier.
-// Result, per acquiring establishment and producer (its CPF or CNPJ digits, from the supplier's registration or
-// its own CPF/CNPJ): one reinf_2055 line (tipo_inscricao 1 CNPJ, 2 CPF) with one reinf_2055_aquisicao row per
+// Result, per acquiring establishment and producer (told apart by the digits of its CPF or CNPJ, taken from the
+// supplier's registration or else from the supplier): one reinf_2055 line (numero_inscricao written as the
+// registration writes it, so the seller is found by it; tipo_inscricao 1 CNPJ, 2 CPF by the number of digits) with one reinf_2055_aquisicao row per
 // type of acquisition summing the invoices' totals and deductions (indopccp 'S' when the producer opted to
 // contribute on payroll, fornecedor.opcao_contribuicao_folha), and one "NE" R-2055 event per line.
 // Recomputation deletes the apuração's lines that belong to no event or to an unsent event (with their

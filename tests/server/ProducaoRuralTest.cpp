@@ -57,9 +57,9 @@ TEST_P(ProducaoRuralTest, AcquisitionsPerEstablishmentProducerAndType) {
         const char* opcao;
         double bruto, cp, rat, senar;
     };
-    const Linha esperado[] = {{1, 2, "12345678909", 1, "S", 1500, 18, 1.5, 3},
-                              {1, 2, "12345678909", 2, "S", 200, 2.4, 0.2, 0.4},
-                              {2, 1, "41000000000141", 3, "", 3000, 36, 3, 6}};
+    const Linha esperado[] = {{1, 2, "123.456.789-09", 1, "S", 1500, 18, 1.5, 3},
+                              {1, 2, "123.456.789-09", 2, "S", 200, 2.4, 0.2, 0.4},
+                              {2, 1, "41.000.000/0001-41", 3, "", 3000, 36, 3, 6}};
     ASSERT_EQ(rs.rows.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         const auto& r = rs.rows[i];
