@@ -35,15 +35,24 @@ bool excluivelPeloR9000(const std::string& tipo) {
 void Exclusoes::gerarExclusaoEvento(db::Database& db, const db::ProcParams& params, const std::string& tipo) {
     db::TransactionGuard tx(db);
     auto apuracao = ApuracaoReinf::carregar(db, params["P_ID_REINF_APURACAO"].asDouble());
-    auto evento = EventoReinf::carregar(db, params["P_ID_REINF_EVENTO"].asDouble());
+    const db::Value& chave = params["P_ID_REINF_EVENTO"];
+    if (chave.isNull() || chave.asDouble() <= 0) {
+        tx.commit(); // a line without event: nothing was ever sent for it
+        return;
+    }
+    auto evento = EventoReinf::carregar(db, chave.asDouble());
     const std::string id = textoChave(evento.id);
     if (evento.idApuracao != apuracao.id())
         throw DatabaseError("O evento " + id + " não pertence à apuração " + textoChave(apuracao.id()) + ".");
     if (evento.tipo != tipo)
         throw DatabaseError("O evento " + id + " não é um evento " + EventoReinf::tipoLegivel(tipo) + ".");
+    if (evento.situacao == "NE") {
+        tx.commit(); // never accepted by the tax authority: there is nothing there to withdraw
+        return;
+    }
     if (evento.situacao != "A")
         throw DatabaseError("O evento " + id +
-                            " não está autorizado pela Receita: somente eventos autorizados podem ser excluídos.");
+                            " está em processamento na Receita: aguarde o retorno antes de excluí-lo.");
     auto referencias = db.execute("select tipo_evento, situacao_rfb from kalvo_fis.reinf_evento\n"
                                   " where id_reinf_evento_referencia = :id",
                                   {{"id", evento.id}});

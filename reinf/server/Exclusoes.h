@@ -11,13 +11,15 @@ namespace kalvo::reinf {
 // Exclusions (R-9000) of authorised events and the release of the excluded events' details.
 //
 // gerarExclusaoEvento(P_ID_REINF_APURACAO, P_ID_REINF_EVENTO, tipo) — GERAREVENTOEXCLUSAOR2050, R2055, R2060,
-//   R4010, R4020: creates one "NE" R-9000 row pointing at that event. The event must belong to the apuração, be
-//   of that type and be authorised ("A"); an event that already has a pending ("NE"/"P") R-9000 keeps it and
-//   gets no second one; an event already withdrawn or superseded is refused. Portuguese errors:
+//   R4010, R4020: creates one "NE" R-9000 row pointing at that event. The event must belong to the apuração and
+//   be of that type. An authorised ("A") event gets its R-9000, unless it already has a pending ("NE"/"P")
+//   one, which it keeps. An unsent ("NE") event, or no event at all (null or 0, a line never computed), has
+//   nothing at the tax authority to withdraw: nothing is created (the screens ask for every line of a grid).
+//   Portuguese errors:
 //     "Evento REINF <id> não encontrado."
 //     "O evento <id> não pertence à apuração <apuração>."
 //     "O evento <id> não é um evento R-2050."
-//     "O evento <id> não está autorizado pela Receita: somente eventos autorizados podem ser excluídos."
+//     "O evento <id> está em processamento na Receita: aguarde o retorno antes de excluí-lo."  (state "P")
 //     "O evento <id> já foi excluído ou substituído."
 // gerarExclusaoTipo(P_ID_REINF_APURACAO, P_TIPO_EVENTO) — GERAREVENTOEXCLUSAO: one R-9000 for every authorised
 //   event of that type in the apuração that no row references yet. Only the periodic events R-2010, R-2050,

@@ -152,17 +152,19 @@ TEST_P(PagamentosRetidosTest, RecomputationExclusionAndRelease) {
     EXPECT_EQ(eventos(1, "R4020", "A"), 1);
     EXPECT_EQ(eventos(1, "R4020", "NE"), 1);
 
-    // Only an authorised event of the right family and apuração can be excluded.
+    // An unsent event has nothing to withdraw; one in processing, or of another family, is refused.
     const double eventoPendente = numero("select id_reinf_evento from kalvo_fis.reinf_4020 where codigo_fornecedor = 30");
+    executar("GERAREVENTOEXCLUSAOR4020", 1, eventoPendente);
+    EXPECT_EQ(eventos(1, "R9000"), 0);
+    evento(9001, 1, "R4020", "P");
     struct Recusa {
         const char* procedimento;
         double evento;
         std::string mensagem;
     };
     const Recusa recusas[] = {
-        {"GERAREVENTOEXCLUSAOR4020", eventoPendente,
-         "O evento " + Value(eventoPendente).asString() +
-             " não está autorizado pela Receita: somente eventos autorizados podem ser excluídos."},
+        {"GERAREVENTOEXCLUSAOR4020", 9001,
+         "O evento 9001 está em processamento na Receita: aguarde o retorno antes de excluí-lo."},
         {"GERAREVENTOEXCLUSAOR4010", eventoAutorizado,
          "O evento " + Value(eventoAutorizado).asString() + " não é um evento R-4010."},
     };
