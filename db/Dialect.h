@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace kalvo::db {
+
+// How the SQL of the two backends differs. SQL is written once in portable SQL (COALESCE, CASE, LEFT JOIN,
+// standard functions); a statement asks the dialect only for the pieces that cannot be written portably.
+// Every method returns an SQL fragment; names given to it are checked (letters, digits, '_' and one '.'),
+// and a bad name throws DatabaseError, so nothing from outside is ever spliced unchecked.
+class Dialect {
+public:
+    enum class Kind { Sqlite, PostgreSql };
+    explicit Dialect(Kind kind) : kind_(kind) {}
+
+    Kind kind() const { return kind_; }
+
+    // Expression giving the next value of the sequence `seqName` ("kalvo_fis.sq_reinf_evento").
+    std::string nextValue(const std::string& seqName) const;
+    // The server's local date and time, to the second (read back as DateTime).
+    std::string currentDateTime() const;
+    // The server's local date at 00:00:00 (read back as DateTime).
+    std::string currentDate() const;
+    // First day of the month of the date expression `expr`, at 00:00:00.
+    std::string truncMonth(const std::string& expr) const;
+    // Text concatenation of two expressions.
+    std::string concat(const std::string& a, const std::string& b) const;
+    // Clause appended after ORDER BY to keep only the first row (" LIMIT 1").
+    std::string limitOne() const;
+    // A date-time literal for a constant known at compile time ("TIMESTAMP '2024-01-31 00:00:00'").
+    std::string dateTimeLiteral(const std::string& isoText) const;
+
+private:
+    Kind kind_;
+};
+
+} // namespace kalvo::db
