@@ -192,14 +192,15 @@ std::optional<std::string> SharedRoutines::CompanyLogo(Database& db)
 Value SharedRoutines::LookupValue(Database& db, const std::string& fromList, const std::string& column,
                                   const std::string& keyColumn, const Value& key, const std::string& condition)
 {
+    // The key travels as text. SQLite compares it with the column's own affinity; PostgreSQL converts
+    // nothing implicitly, so there the column is compared in its text form.
+    const std::string keyExpr =
+        db.kind() == Database::Kind::PostgreSql ? "CAST(" + keyColumn + " AS text)" : keyColumn;
     Query q(db);
-    q.sql().add("SELECT " + column + " FROM " + fromList + " WHERE " + keyColumn + " = :1");
+    q.sql().add("SELECT " + column + " FROM " + fromList + " WHERE " + keyExpr + " = :1");
     if (!condition.empty())
         q.sql().add("AND (" + condition + ")");
-    if (db.kind() == Database::Kind::Sqlite || key.isNull())
-        q.param("1") = key.isNull() ? Value() : Value(key.asString());
-    else
-        q.param("1") = key;
+    q.param("1") = key.isNull() ? Value() : Value(key.asString());
     q.open();
     if (q.eof())
         return {};

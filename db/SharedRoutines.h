@@ -39,9 +39,8 @@ public:
     // "SELECT <column> FROM <fromList> WHERE <keyColumn> = :1" plus the line "AND (<condition>)" when the
     // condition is not empty; gives the first column of the first row, or null when there is none.
     // fromList, column, keyColumn and condition are SQL text written in the caller's own code and are put into
-    // the statement as they are: never pass user input in them. The key value is always bound (as its text on
-    // SQLite, which compares it with the column's affinity; in its own type on PostgreSQL, which does not
-    // convert text to numbers implicitly).
+    // the statement as they are: never pass user input in them. The key value is always bound, as its text
+    // (SQLite compares it with the column's affinity; on PostgreSQL the key column is compared in its text form).
     static Value LookupValue(Database& db, const std::string& fromList, const std::string& column,
                              const std::string& keyColumn, const Value& key, const std::string& condition);
     // A query with the given text, already open; the caller owns it. Throws DatabaseError.

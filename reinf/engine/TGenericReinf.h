@@ -32,6 +32,8 @@ public:
     void useDatabase(db::Database* database);
     // The attached database; throws "Banco de dados não conectado." when none is attached.
     db::Database& database() const;
+    // The attached database or nullptr.
+    db::Database* attached() const { return database_; }
 
     // "R1000" ... "R9000"; an empty text for the types that are never stored.
     static std::string tipoEventoStr(EnumTipoEvento evento);
