@@ -34,7 +34,6 @@ class TDataModule_Library;
 // Used on the user-interface thread only. Exceptions of DBSync propagate to the caller (the later steps do
 // not run).
 class ModuleApplication : public QObject {
-    Q_OBJECT
 public:
     // What Ex_F_ApuracaoReinf did.
     enum class Abertura {

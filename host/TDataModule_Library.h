@@ -27,7 +27,6 @@ namespace kalvo::reinf {
 // Queries on Database1 belong to the operations that create them and must be gone before close().
 // Failures throw DatabaseError / std::runtime_error with the Portuguese text.
 class TDataModule_Library : public QObject {
-    Q_OBJECT
 public:
     // Loads the grids' translation file "traducaodevexpress.ini" when it is beside the host executable.
     explicit TDataModule_Library(QObject* owner);
