@@ -200,7 +200,13 @@ int run(const Options& o)
                                                             : describePg(o.database))
               << "\n";
 
-    const int rows = writeSessionRows(connection.handle, o);
+    int rows = 0;
+    try {
+        rows = writeSessionRows(connection.handle, o);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(std::string("Não foi possível gravar os parâmetros de sessão em kalvo.kalvo_session (o "
+                                             "banco foi preparado com kalvo-reinf init?): ") + e.what());
+    }
     std::cout << "Parâmetros de sessão gravados em kalvo.kalvo_session: " << rows << "\n";
 
     dlerror();
