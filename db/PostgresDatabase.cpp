@@ -149,6 +149,8 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::connect(const std::string& c
         PQfinish(conn);
         throw DatabaseError("Não foi possível conectar ao PostgreSQL (" + target + "): " + msg);
     }
+    // Server notices ("already exists, skipping") are not errors and have no reader here.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     return std::make_unique<PostgresDatabase>(conn, true);
 }
 
