@@ -1,0 +1,51 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct pg_conn;
+struct pg_result;
+
+namespace kalvo::db {
+
+// Database over a libpq connection. When `owned`, the destructor closes it (PQfinish); otherwise (the host's
+// connection) it only deallocates the statements it prepared. The session is switched to ISO dates and UTF-8
+// text when it is not already so. Parameters are sent with explicit types: float8 for numbers, text for text,
+// timestamp for date-times (null: left to the server). Throws DatabaseError.
+class PostgresDatabase : public Database {
+public:
+    PostgresDatabase(pg_conn* conn, bool owned);
+    ~PostgresDatabase() override;
+
+    // Opens a connection from a conninfo or URI. Throws DatabaseError with one Portuguese line naming host,
+    // port, database and user (never the password).
+    static std::unique_ptr<PostgresDatabase> connect(const std::string& conninfo);
+
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void executeScript(const std::string& sql) override;
+    double nextSequenceValue(const std::string& name) override;
+    ResultSet run(const NamedSql& sql, const std::vector<const Value*>& args) override;
+    void* nativeHandle() const override;
+
+private:
+    struct ResultDeleter {
+        void operator()(pg_result* r) const;
+    };
+    using ResultPtr = std::unique_ptr<pg_result, ResultDeleter>;
+
+    ResultPtr exec(const std::string& sql);
+    void check(const ResultPtr& r) const;
+
+    pg_conn* conn_;
+    bool owned_;
+    std::unordered_map<std::string, std::string> prepared_; // SQL text + parameter types -> statement name
+    unsigned long nextStatement_ = 0;
+};
+
+} // namespace kalvo::db

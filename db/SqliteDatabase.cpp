@@ -1,0 +1,359 @@
+#include "db/SqliteDatabase.h"
+
+#include "db/DatabaseError.h"
+#include "db/ServerPackageRegistry.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+namespace kalvo::db {
+
+namespace {
+
+constexpr std::size_t kCacheLimit = 256;
+
+// What a registered SQL function needs when SQLite calls it.
+struct FunctionContext {
+    Database* db;
+    ServerPackageRegistry::Function function;
+};
+
+Value readArgument(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value(static_cast<double>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
+    case SQLITE_NULL: return Value();
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
+    }
+    }
+}
+
+void setResult(sqlite3_context* ctx, const Value& v)
+{
+    switch (v.type()) {
+    case Value::Type::Null: sqlite3_result_null(ctx); break;
+    case Value::Type::Number: sqlite3_result_double(ctx, v.asDouble()); break;
+    default: {
+        const std::string s = v.asString();
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void callFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto* fc = static_cast<FunctionContext*>(sqlite3_user_data(ctx));
+    try {
+        std::vector<Value> args;
+        args.reserve(static_cast<std::size_t>(argc));
+        for (int i = 0; i < argc; ++i)
+            args.push_back(readArgument(argv[i]));
+        setResult(ctx, fc->function(*fc->db, args));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void destroyFunction(void* p) { delete static_cast<FunctionContext*>(p); }
+
+bool dateTyped(const char* decl)
+{
+    if (!decl)
+        return false;
+    std::string up(decl);
+    std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return std::toupper(c); });
+    return up.find("DATE") != std::string::npos || up.find("TIME") != std::string::npos;
+}
+
+// A text that is exactly "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS": how SQLite date expressions come back.
+bool looksLikeDate(const char* text, int len)
+{
+    if (len != 10 && len != 19)
+        return false;
+    for (int i = 0; i < len; ++i) {
+        const char c = text[i];
+        const bool sep = i == 4 || i == 7 || i == 10 || i == 13 || i == 16;
+        if (sep) {
+            const char want = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : ':';
+            if (c != want)
+                return false;
+        } else if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Value readColumn(sqlite3_stmt* st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(static_cast<double>(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, col));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        const int len = sqlite3_column_bytes(st, col);
+        std::string s(text ? text : "", static_cast<std::size_t>(len));
+        const char* decl = sqlite3_column_decltype(st, col);
+        if (dateTyped(decl) || (!decl && looksLikeDate(s.data(), len))) {
+            DateTime d;
+            if (DateTime::tryParse(s, d))
+                return Value(d);
+        }
+        return Value(std::move(s));
+    }
+    }
+}
+
+bool onlyBlanks(const char* tail)
+{
+    for (; tail && *tail; ++tail)
+        if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
+            return false;
+    return true;
+}
+
+// Splits "schema.name" (lower case); "name" alone belongs to main. Throws on characters that are not
+// letters, digits or '_', since the schema becomes part of the statement.
+std::pair<std::string, std::string> splitSequence(const std::string& raw)
+{
+    std::string s;
+    for (char c : raw)
+        s += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+    s = b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    const std::size_t dot = s.find('.');
+    std::string schema = dot == std::string::npos ? "main" : s.substr(0, dot);
+    std::string name = dot == std::string::npos ? s : s.substr(dot + 1);
+    auto valid = [](const std::string& part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](unsigned char c) {
+            return std::isalnum(c) || c == '_';
+        });
+    };
+    if (!valid(schema) || !valid(name))
+        throw DatabaseError("Sequência " + raw + " não existe");
+    return {schema, name};
+}
+
+void nextvalFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* db = static_cast<Database*>(sqlite3_user_data(ctx));
+    try {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        sqlite3_result_double(ctx, db->nextSequenceValue(text ? text : ""));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+} // namespace
+
+void SqliteDatabase::StmtDeleter::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+
+SqliteDatabase::SqliteDatabase(sqlite3* handle, bool owned) : Database(Kind::Sqlite), db_(handle), owned_(owned)
+{
+    if (!db_)
+        throw DatabaseError("Conexão SQLite inexistente");
+    if (sqlite3_create_function_v2(db_, "kalvo_nextval", 1, SQLITE_UTF8, static_cast<Database*>(this), nextvalFunction, nullptr, nullptr,
+                                   nullptr)
+        != SQLITE_OK) {
+        const std::string msg = sqlite3_errmsg(db_);
+        if (owned_)
+            sqlite3_close(db_);
+        throw DatabaseError(msg);
+    }
+    installed_.emplace_back("kalvo_nextval", 1);
+    installFunctions();
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    cache_.clear();
+    if (owned_) {
+        sqlite3_close(db_);
+        return;
+    }
+    // The host keeps the handle: take back everything that points at this object.
+    for (const auto& [name, arity] : installed_)
+        sqlite3_create_function_v2(db_, name.c_str(), arity, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
+}
+
+void SqliteDatabase::installFunctions()
+{
+    auto& registry = ServerPackageRegistry::instance();
+    const std::uint64_t generation = registry.functionGeneration();
+    if (generation == functionGeneration_)
+        return;
+    for (auto& entry : registry.functions()) {
+        auto* ctx = new FunctionContext{static_cast<Database*>(this), entry.function};
+        // SQLite takes ownership of ctx (destroyFunction), also when the call fails.
+        if (sqlite3_create_function_v2(db_, entry.name.c_str(), entry.arity, SQLITE_UTF8, ctx, callFunction,
+                                       nullptr, nullptr, destroyFunction)
+            != SQLITE_OK)
+            fail();
+        installedFunction(entry.name, entry.arity);
+    }
+    functionGeneration_ = generation;
+}
+
+void SqliteDatabase::installedFunction(const std::string& name, int arity)
+{
+    for (const auto& [n, a] : installed_)
+        if (a == arity && strcasecmp(n.c_str(), name.c_str()) == 0)
+            return;
+    installed_.emplace_back(name, arity);
+}
+
+void SqliteDatabase::fail() const { throw DatabaseError(sqlite3_errmsg(db_)); }
+
+void SqliteDatabase::exec(const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        throw DatabaseError(msg);
+    }
+}
+
+void SqliteDatabase::startTransaction()
+{
+    if (inTransaction())
+        throw DatabaseError("Já existe uma transação ativa");
+    exec("BEGIN");
+}
+
+void SqliteDatabase::commit()
+{
+    if (!inTransaction())
+        throw DatabaseError("Nenhuma transação ativa para confirmar");
+    exec("COMMIT");
+}
+
+void SqliteDatabase::rollback()
+{
+    if (inTransaction())
+        exec("ROLLBACK");
+}
+
+bool SqliteDatabase::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+void SqliteDatabase::executeScript(const std::string& sql)
+{
+    installFunctions();
+    exec(sql.c_str());
+}
+
+double SqliteDatabase::nextSequenceValue(const std::string& name)
+{
+    const auto [schema, seq] = splitSequence(name);
+    const NamedSql sql("UPDATE " + schema + ".kalvo_sequence SET value = value + 1 WHERE name = :name RETURNING value",
+                       NamedSql::Style::QuestionNumber);
+    const Value key(seq);
+    const ResultSet r = run(sql, {&key});
+    if (r.rows.empty())
+        throw DatabaseError("Sequência " + name + " não existe");
+    return r.rows.front().front().asDouble();
+}
+
+ResultSet SqliteDatabase::run(const NamedSql& sql, const std::vector<const Value*>& args)
+{
+    installFunctions();
+    const std::string& text = sql.native();
+
+    // Take the cached statement when it is free; a statement already running (a function called from SQL
+    // running the same text) gets a private one.
+    CachedStmt* cached = nullptr;
+    StmtPtr own;
+    if (auto it = cache_.find(text); it != cache_.end() && !it->second.busy) {
+        cached = &it->second;
+    } else {
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK)
+            fail();
+        own.reset(raw);
+        if (!onlyBlanks(tail))
+            throw DatabaseError("A instrução SQL deve conter um único comando");
+        if (!raw)
+            return {};
+        if (it == cache_.end()) {
+            if (cache_.size() >= kCacheLimit)
+                std::erase_if(cache_, [](const auto& e) { return !e.second.busy; });
+            cached = &cache_.emplace(text, CachedStmt{std::move(own), false}).first->second;
+        }
+    }
+    sqlite3_stmt* st = cached ? cached->stmt.get() : own.get();
+
+    struct Release {
+        sqlite3_stmt* st;
+        CachedStmt* cached;
+        ~Release()
+        {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            if (cached)
+                cached->busy = false;
+        }
+    } release{st, cached};
+    if (cached)
+        cached->busy = true;
+
+    std::vector<std::string> dates;
+    dates.reserve(args.size());
+    const int count = sqlite3_bind_parameter_count(st);
+    for (int i = 0; i < count && i < static_cast<int>(args.size()); ++i) {
+        const Value& v = *args[static_cast<std::size_t>(i)];
+        int rc = SQLITE_OK;
+        switch (v.type()) {
+        case Value::Type::Null: rc = sqlite3_bind_null(st, i + 1); break;
+        case Value::Type::Number: rc = sqlite3_bind_double(st, i + 1, v.asDouble()); break;
+        case Value::Type::DateTime: {
+            dates.push_back(v.asDateTime().toString());
+            rc = sqlite3_bind_text(st, i + 1, dates.back().data(), static_cast<int>(dates.back().size()),
+                                   SQLITE_STATIC);
+            break;
+        }
+        case Value::Type::Text:
+        case Value::Type::Memo: {
+            // The Value outlives the statement's use of the text (bindings are cleared before returning).
+            const std::string s = v.asString();
+            rc = sqlite3_bind_text(st, i + 1, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            fail();
+    }
+
+    ResultSet result;
+    const int cols = sqlite3_column_count(st);
+    result.columns.reserve(static_cast<std::size_t>(cols));
+    for (int c = 0; c < cols; ++c)
+        result.columns.emplace_back(sqlite3_column_name(st, c));
+    for (;;) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            fail();
+        std::vector<Value> row;
+        row.reserve(static_cast<std::size_t>(cols));
+        for (int c = 0; c < cols; ++c)
+            row.push_back(readColumn(st, c));
+        result.rows.push_back(std::move(row));
+    }
+    result.rowsAffected = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes64(db_);
+    return result;
+}
+
+void* SqliteDatabase::nativeHandle() const { return db_; }
+
+} // namespace kalvo::db

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "db/Database.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kalvo::db {
+
+// Database over an sqlite3 handle. When `owned`, the destructor closes the handle; otherwise (a host's handle)
+// it only finalises its own statements and removes the SQL functions it installed, leaving the handle open.
+// The constructor installs the registered SQL functions and kalvo_nextval(name); throws DatabaseError.
+class SqliteDatabase : public Database {
+public:
+    SqliteDatabase(sqlite3* handle, bool owned);
+    ~SqliteDatabase() override;
+
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void executeScript(const std::string& sql) override;
+    double nextSequenceValue(const std::string& name) override;
+    ResultSet run(const NamedSql& sql, const std::vector<const Value*>& args) override;
+    void* nativeHandle() const override;
+
+private:
+    struct StmtDeleter {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+    struct CachedStmt {
+        StmtPtr stmt;
+        bool busy = false;
+    };
+
+    void exec(const char* sql);
+    void installFunctions();
+    void installedFunction(const std::string& name, int arity);
+    [[noreturn]] void fail() const;
+
+    sqlite3* db_;
+    bool owned_;
+    std::unordered_map<std::string, CachedStmt> cache_;
+    std::uint64_t functionGeneration_ = 0;
+    std::vector<std::pair<std::string, int>> installed_;
+};
+
+} // namespace kalvo::db
