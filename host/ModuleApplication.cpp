@@ -4,11 +4,9 @@
 #include "db/SharedRoutines.h"
 #include "forms/LanguageDispatcher.h"
 #include "forms/MessageService.h"
+#include "forms/ErrorReporter.h"
 #include "forms/TF_Erro.h"
-#include "forms/TF_PesquisaGlobal.h"
-#include "forms/TF_PesquisaGlobal2.h"
 #include "forms/TF_PesquisaGlobal5.h"
-#include "forms/TF_PesquisaGlobal5Report.h"
 #include "host/TDataModule_Library.h"
 
 #include <QApplication>
@@ -22,34 +20,6 @@
 namespace kalvo::reinf {
 
 namespace {
-
-// The application the module creates when the host has none. It hands every exception that escapes an event
-// handler to the handler installed by DBSync (the error dialog), so the screen that raised it stays open.
-class ModuleQApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override
-    {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const std::exception& e) {
-            if (auto& h = handler(); h)
-                h(receiver, e);
-            else
-                forms::MessageService::instance().error(nullptr, QString::fromStdString(e.what()));
-        }
-        return false;
-    }
-
-    // The installed handler (empty: the plain error message box). A function-local static, so that it exists
-    // whatever the order in which the library's objects are initialised at load.
-    static std::function<void(QObject*, const std::exception&)>& handler()
-    {
-        static std::function<void(QObject*, const std::exception&)> installed;
-        return installed;
-    }
-};
 
 int g_argc = 1;
 char g_argv0[] = "kalvo-reinf";
@@ -69,12 +39,8 @@ std::vector<std::string> splitLines(const std::string& text)
 ModuleApplication::ModuleApplication()
 {
     if (!QApplication::instance())
-        ownedApplication_ = std::make_unique<ModuleQApplication>(g_argc, g_argv);
+        ownedApplication_ = std::make_unique<forms::KalvoApplication>(g_argc, g_argv);
 
-    pesquisa_ = std::make_unique<forms::TF_PesquisaGlobal>(nullptr);
-    pesquisa2_ = std::make_unique<forms::TF_PesquisaGlobal2>(nullptr);
-    pesquisa5_ = std::make_unique<forms::TF_PesquisaGlobal5>(nullptr);
-    pesquisa5Report_ = std::make_unique<forms::TF_PesquisaGlobal5Report>(nullptr);
     erro_ = std::make_unique<forms::TF_Erro>(nullptr);
     dataModule_ = std::make_unique<TDataModule_Library>(nullptr);
 
@@ -93,7 +59,9 @@ ModuleApplication::ModuleApplication()
 ModuleApplication::~ModuleApplication()
 {
     if (errorHandlerInstalled_)
-        ModuleQApplication::handler() = nullptr;
+        forms::ErrorReporter::setHandler({});
+    // The search dialog holds a query on Database1: it goes before the data module.
+    pesquisa5_.reset();
 }
 
 int ModuleApplication::languageNumber(const std::string* value)
@@ -126,14 +94,12 @@ void ModuleApplication::DBSync(const KalvoDbHandle* handle)
     mainWindow_->winId();
 
     // 2. The error dialog handles every exception no code of the module caught.
-    forms::TF_Erro* erro = erro_.get();
-    ModuleQApplication::handler() = [erro](QObject* sender, const std::exception& e) {
-        if (erro)
-            erro->Translate(sender, e);
-    };
+    erro_->install();
     errorHandlerInstalled_ = true;
 
-    // 3. Close Database1 (and whatever was open on it).
+    // 3. Close Database1 and what is open on it.
+    pesquisa5_.reset();
+    erro_->setDatabase(nullptr);
     dataModule_->close();
     // 4. Adopt the host's connection.
     dataModule_->attach(*handle);
@@ -143,6 +109,8 @@ void ModuleApplication::DBSync(const KalvoDbHandle* handle)
     dataModule_->close();
     dataModule_->setParams(splitLines(sessionParams));
     dataModule_->attach(*handle);
+    erro_->setDatabase(&dataModule_->Database1());
+    pesquisa5_ = std::make_unique<forms::TF_PesquisaGlobal5>(dataModule_->Database1());
     // 7. Language of the user interface.
     const auto language = dataModule_->param("LANGUAGE");
     dataModule_->siLangDispatcher_Main().setActiveLanguage(languageNumber(language ? &*language : nullptr));
@@ -166,10 +134,8 @@ void ModuleApplication::LibExit()
         auto object = std::move(global);
         object.reset();
     };
-    release(pesquisa_);
-    release(pesquisa2_);
     release(pesquisa5_);
-    ModuleQApplication::handler() = nullptr;
+    forms::ErrorReporter::setHandler({});
     errorHandlerInstalled_ = false;
     release(erro_);
     release(dataModule_);
