@@ -35,7 +35,7 @@ NamedSql::Style Database::parameterStyle() const
 const std::vector<std::string>& Database::sqliteSchemas()
 {
     static const std::vector<std::string> schemas{"kalvo", "kalvo_fis", "kalvo_mat", "kalvo_ven", "kalvo_fin",
-                                                  "kalvo_nfe"};
+                                                  "kalvo_nfe", "kalvo_pec", "kalvo_rh"};
     return schemas;
 }
 

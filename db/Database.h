@@ -42,7 +42,7 @@ public:
     static std::unique_ptr<Database> open(const std::string& url);
 
     // Opens the SQLite folder layout: DIR (created when missing) holds main.db and one file per schema
-    // (kalvo, kalvo_fis, kalvo_mat, kalvo_ven, kalvo_fin, kalvo_nfe: DIR/<schema>.db), attached under the
+    // (kalvo, kalvo_fis, kalvo_mat, kalvo_ven, kalvo_fin, kalvo_nfe, kalvo_pec, kalvo_rh: DIR/<schema>.db), attached under the
     // schema's name, created when missing, each with its sequence table kalvo_sequence; journal mode DELETE
     // (a transaction is atomic across the files), foreign keys on. The caller owns the returned handle and
     // closes it with sqlite3_close. Throws DatabaseError.

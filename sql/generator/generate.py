@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the schema scripts of both backends from tables.py and lists.py.
 
-Usage: python3 sql/generator/generate.py   (rewrites sql/sqlite/00*_*.sql and sql/postgresql/00*_*.sql)
+Usage: python3 sql/generator/generate.py [--check]
+(rewrites sql/sqlite/00*_*.sql, sql/postgresql/00*_*.sql and sql/demo/; --check only compares)
 
 The scripts are applied in name order, each once, by the schema installer. A script already applied to a database
 must never change: add a new numbered script for later changes instead of editing a generated one.
@@ -13,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from tables import SCHEMAS, SEQUENCES, TABLES  # noqa: E402
 from lists import VIEWS  # noqa: E402
 from settings import LAYOUT_VERSIONS, SETTINGS  # noqa: E402
+import demo  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -196,14 +198,40 @@ SCRIPTS = [("001_esquema.sql", schema_script), ("002_listas.sql", lists_script),
            ("003_configuracao.sql", settings_script), ("004_versoes_leiaute.sql", versions_script)]
 
 
-def main():
+def outputs():
+    """Every generated file (path relative to sql/) with its text."""
+    files = {}
     for backend in ("sqlite", "postgresql"):
-        folder = os.path.join(ROOT, backend)
-        os.makedirs(folder, exist_ok=True)
         for name, fn in SCRIPTS:
-            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
-                f.write(fn(backend))
+            files[os.path.join(backend, name)] = fn(backend)
+        files[os.path.join("demo", backend, "sequencias.sql")] = HEADER + demo.sequences_sql(backend)
+    files[os.path.join("demo", "demo.sql")] = HEADER + demo.demo_sql()
+    return files
+
+
+def main(argv):
+    """Writes the files; with --check only compares them and exits 1 when one differs."""
+    check = "--check" in argv
+    stale = []
+    for relative, text in outputs().items():
+        path = os.path.join(ROOT, relative)
+        if check:
+            try:
+                with open(path, encoding="utf-8") as f:
+                    same = f.read() == text
+            except OSError:
+                same = False
+            if not same:
+                stale.append(relative)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+    if stale:
+        print("Scripts diferentes das definições (rode sql/generator/generate.py): " + ", ".join(stale))
+        return 1
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,96 @@
+#include "tests/schema/CommandRunner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace kalvo::test {
+
+namespace {
+
+std::string slurp(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Removes the files it names when it goes out of scope.
+struct TempFiles {
+    std::filesystem::path out, err;
+    ~TempFiles()
+    {
+        std::error_code ec;
+        std::filesystem::remove(out, ec);
+        std::filesystem::remove(err, ec);
+    }
+};
+
+// A posix_spawn file-actions object, destroyed on every path.
+struct FileActions {
+    posix_spawn_file_actions_t actions;
+    FileActions() { posix_spawn_file_actions_init(&actions); }
+    ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
+};
+
+}  // namespace
+
+CommandRunner::Result CommandRunner::run(const std::vector<std::string>& args,
+                                         const std::map<std::string, std::string>& env)
+{
+    char pattern[] = "/tmp/kalvo-cmd-XXXXXX";
+    const int fd = mkstemp(pattern);
+    if (fd < 0)
+        throw std::runtime_error("mkstemp falhou");
+    close(fd);
+    TempFiles files{std::string(pattern) + ".out", std::string(pattern) + ".err"};
+    std::filesystem::remove(pattern);
+
+    std::vector<std::string> words{KALVO_REINF_BIN};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> envText;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (!env.count(name))
+            envText.push_back(entry);
+    }
+    for (const auto& [name, value] : env)
+        envText.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (auto& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    FileActions fa;
+    posix_spawn_file_actions_addopen(&fa.actions, 1, files.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa.actions, 2, files.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &fa.actions, nullptr, argv.data(), envp.data()) != 0)
+        throw std::runtime_error(std::string("não foi possível executar ") + argv[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+
+    Result r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = slurp(files.out);
+    r.err = slurp(files.err);
+    return r;
+}
+
+}  // namespace kalvo::test
