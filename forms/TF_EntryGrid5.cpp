@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 
 #include "forms/ErrorReporter.h"
