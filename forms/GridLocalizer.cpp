@@ -16,8 +16,6 @@ GridLocalizer& GridLocalizer::instance()
 
 void GridLocalizer::clear()
 {
-    if (active_)
-        QCoreApplication::removeTranslator(this);
     active_ = false;
     language_.clear();
     texts_.clear();
@@ -49,7 +47,6 @@ bool GridLocalizer::load(const QString& path)
     language_ = chosen.first;
     texts_ = chosen.second;
     active_ = true;
-    QCoreApplication::installTranslator(this);
     return true;
 }
 
@@ -65,14 +62,6 @@ QString GridLocalizer::text(const QString& source) const
         return source;
     const auto it = texts_.constFind(source);
     return it == texts_.constEnd() ? source : *it;
-}
-
-QString GridLocalizer::translate(const char* context, const char* sourceText, const char*, int) const
-{
-    if (!active_ || qstrcmp(context, "kalvo::forms::DataGrid") != 0)
-        return QString();
-    const auto it = texts_.constFind(QString::fromUtf8(sourceText));
-    return it == texts_.constEnd() ? QString() : *it;
 }
 
 }  // namespace kalvo::forms

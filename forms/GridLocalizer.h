@@ -1,18 +1,16 @@
 #pragma once
 #include <QHash>
 #include <QString>
-#include <QTranslator>
 
 namespace kalvo::forms {
 
 // The grids' optional translation file "traducaodevexpress.ini" beside the host executable. The file is an
 // INI text (UTF-8): one section per language, "[Language name]", each line "source text=shown text", where the
 // source text is a grid caption or a built-in grid text as the module writes it in Portuguese. The second
-// section is used (the only one when the file holds one). While active it wins over the language
-// translations for grid texts (captions and the grid's own texts).
-// Process-wide; installed into the application by load(); the grids ask it through text().
-class GridLocalizer : public QTranslator {
-    Q_OBJECT
+// section is used (the only one when the file holds one). While active, the grids show their column
+// captions through text(), so the file wins over the screens' own translations.
+// Process-wide; used on the user-interface thread only.
+class GridLocalizer {
 public:
     static GridLocalizer& instance();
 
@@ -26,10 +24,6 @@ public:
 
     // The file's text for a grid text, or the text itself.
     QString text(const QString& source) const;
-
-    bool isEmpty() const override { return !active_; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
-                      int n = -1) const override;
 
 private:
     GridLocalizer() = default;

@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 
-#include "forms/GridLocalizer.h"
-
 namespace kalvo::forms {
 
 LanguageDispatcher& LanguageDispatcher::instance()
@@ -46,12 +44,6 @@ void LanguageDispatcher::setActiveLanguage(int language)
             QCoreApplication::installTranslator(t.get());
             qtBase_ = std::move(t);
         }
-    }
-    // The grids' own translation file stays above the language translations.
-    GridLocalizer& grid = GridLocalizer::instance();
-    if (grid.isActive()) {
-        QCoreApplication::removeTranslator(&grid);
-        QCoreApplication::installTranslator(&grid);
     }
     const bool changed = active_ != language;
     active_ = language;
