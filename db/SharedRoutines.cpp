@@ -185,15 +185,22 @@ std::string SharedRoutines::CompanyName(Database& db, double codigoEmpresa)
 std::optional<std::string> SharedRoutines::CompanyLogo(Database& db)
 {
     try {
+        // The picture travels as hexadecimal text, the one form both backends give for a binary column.
+        const std::string hex =
+            db.kind() == Database::Kind::PostgreSql ? "encode(LOGOTIPO, 'hex')" : "hex(LOGOTIPO)";
         Query q(db);
-        q.sql().add("SELECT LOGOTIPO FROM KALVO_FIS.EMPRESA");
+        q.sql().add("SELECT " + hex + " AS LOGOTIPO FROM KALVO_FIS.EMPRESA");
         q.sql().add(" WHERE CODIGO_EMPRESA = kalvo_get_empresa()");
         q.open();
         if (q.eof() || q.field("LOGOTIPO").isNull())
             return std::nullopt;
-        std::string picture = q.field("LOGOTIPO").asString();
-        if (picture.empty())
+        const std::string text = q.field("LOGOTIPO").asString();
+        if (text.empty() || text.size() % 2 != 0)
             return std::nullopt;
+        std::string picture;
+        picture.reserve(text.size() / 2);
+        for (std::size_t i = 0; i < text.size(); i += 2)
+            picture += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
         return picture;
     } catch (const std::exception&) {
         return std::nullopt;

@@ -91,8 +91,10 @@ TEST_P(SharedRoutinesDb, CompanyOfTheSessionBelongsToItsConnection)
     SharedRoutines::SetEmpresa(db(), 7);
     EXPECT_EQ(SharedRoutines::CurrentCompany(db()), 7);
     EXPECT_FALSE(SharedRoutines::CompanyLogo(db()).has_value()); // the company has no logo
-    db().execute("update kalvo_fis.empresa set logotipo = :l where codigo_empresa = 7", {{"l", "PNG-bytes"}});
-    EXPECT_EQ(SharedRoutines::CompanyLogo(db()).value_or(""), "PNG-bytes");
+    const std::string picture = backend() == kalvo::test::Backend::Sqlite ? "X'89504E470D0A00FF'"
+                                                                          : "decode('89504e470d0a00ff', 'hex')";
+    db().execute("update kalvo_fis.empresa set logotipo = " + picture + " where codigo_empresa = 7");
+    EXPECT_EQ(SharedRoutines::CompanyLogo(db()).value_or(""), std::string("\x89PNG\r\n\0\xff", 8));
 
     auto other = Database::open(testDatabase().url());
     EXPECT_EQ(SharedRoutines::CurrentCompany(*other), 0);
