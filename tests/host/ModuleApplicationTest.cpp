@@ -106,19 +106,21 @@ TEST(ModuleApplication, ClockCheckOpensWithinOneEighthOfADay)
     struct Case {
         const char* name;
         DateTime server;
+        DateTime local;
         bool modal;
         bool warns;
     };
-    const DateTime local{2026, 9, 10, 12, 0, 0};
+    const DateTime noon{2026, 9, 10, 12, 0, 0};
     const Case cases[] = {
-        {"servidor 2h59 adiantado", {2026, 9, 10, 14, 59, 0}, true, false},
-        {"servidor 3h01 atrasado", {2026, 9, 10, 8, 59, 0}, true, true},
-        {"servidor 3h01 adiantado", {2026, 9, 10, 15, 1, 0}, true, true},
-        {"exatamente 0,125 dia adiantado", {2026, 9, 10, 15, 0, 0}, true, false},
-        {"exatamente 0,125 dia atrasado", {2026, 9, 10, 9, 0, 0}, true, false},
-        {"um segundo além", {2026, 9, 10, 15, 0, 1}, true, true},
-        {"virada do dia", {2026, 9, 9, 23, 0, 0}, true, false},
-        {"não modal não verifica", {2026, 9, 12, 0, 0, 0}, false, false},
+        {"servidor 2h59 adiantado", {2026, 9, 10, 14, 59, 0}, noon, true, false},
+        {"servidor 3h01 atrasado", {2026, 9, 10, 8, 59, 0}, noon, true, true},
+        {"servidor 3h01 adiantado", {2026, 9, 10, 15, 1, 0}, noon, true, true},
+        {"exatamente 0,125 dia adiantado", {2026, 9, 10, 15, 0, 0}, noon, true, false},
+        {"exatamente 0,125 dia atrasado", {2026, 9, 10, 9, 0, 0}, noon, true, false},
+        {"um segundo além", {2026, 9, 10, 15, 0, 1}, noon, true, true},
+        {"virada do dia", {2026, 9, 10, 23, 30, 0}, {2026, 9, 11, 1, 0, 0}, true, false},
+        {"virada do mês, 3h01", {2026, 9, 30, 22, 0, 0}, {2026, 10, 1, 1, 1, 0}, true, true},
+        {"não modal não verifica", {2026, 9, 12, 0, 0, 0}, noon, false, false},
     };
     ModuleApplication app;
     for (const auto& c : cases) {
@@ -130,7 +132,7 @@ TEST(ModuleApplication, ClockCheckOpensWithinOneEighthOfADay)
             },
             [&] {
                 reads.push_back("local");
-                return local;
+                return c.local;
             });
         CapturedMessages messages;
         const auto result = app.Ex_F_ApuracaoReinf(c.modal);
