@@ -320,13 +320,16 @@ void SharedRoutines::RunAfterConnectSteps(Database& db, const std::vector<std::s
         role.open();
         if (role.field("n").asDouble() > 0) {
             Query check(db);
-            check.setSql("SELECT CASE WHEN kalvo_confere_senha_papel('kalvo_user', :senha) THEN 1 ELSE 0 END"
-                         " AS confere");
+            check.setSql("SELECT CASE kalvo_confere_senha_papel('kalvo_user', :senha) WHEN true THEN 1"
+                         " WHEN false THEN 0 END AS confere");
             check.param("senha") = rolePassword;
             check.open();
-            if (check.field("confere").asDouble() != 1)
-                throw DatabaseError("Senha do papel KALVO_USER não confere.");
-            db.execute("SET ROLE kalvo_user");
+            const Value& confere = check.field("confere");
+            if (!confere.isNull()) {
+                if (confere.asDouble() != 1)
+                    throw DatabaseError("Senha do papel KALVO_USER não confere.");
+                db.execute("SET ROLE kalvo_user");
+            }
         }
     }
 

@@ -65,11 +65,12 @@ public:
 
     // The steps run after the module opens a connection by itself (never on a connection adopted from the
     // host):
-    //  1. Database role: on PostgreSQL, when the role kalvo_user exists, the role password (a deployment
-    //     setting, given here by the caller) is checked against the password kept (hashed) in the database
-    //     for that role, and on a match the role is enabled with SET ROLE kalvo_user; a mismatch throws
-    //     "Senha do papel KALVO_USER não confere." (the password never appears in any text). Without the
-    //     role nothing is done. SQLite has no roles.
+    //  1. Database role. PostgreSQL's SET ROLE takes no password, so the role password (a deployment setting,
+    //     given here by the caller) is checked against the password kept, salted and hashed, for the role in
+    //     kalvo.kalvo_papel_senha (function kalvo_confere_senha_papel): when the role kalvo_user exists and a
+    //     password is kept for it, a match enables it with SET ROLE kalvo_user and a mismatch throws
+    //     "Senha do papel KALVO_USER não confere." (the password never appears in any text). Without the role,
+    //     or without a kept password, nothing is done. SQLite has no roles.
     //  2. KALVO.SET_NLS_PARAMETERS: the session's date and number formatting.
     //  3. KALVO.PKG_KALVO.SET_EMPRESA with the parameter DEFAULT COMPANY ("NAME=value" lines as given by
     //     TakeSessionParameters), 1 when missing or not a number.

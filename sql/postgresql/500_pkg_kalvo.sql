@@ -45,10 +45,10 @@ END;
 $$;
 REVOKE ALL ON FUNCTION kalvo.kalvo_define_senha_papel(text, text) FROM PUBLIC;
 
--- True when p_senha is the stored password of the role; false when it differs or none is stored.
+-- True when p_senha is the stored password of the role, false when it differs, null when none is stored.
 CREATE OR REPLACE FUNCTION public.kalvo_confere_senha_papel(p_papel text, p_senha text) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, kalvo AS $$
-  SELECT COALESCE((SELECT s.hash = encode(sha256(convert_to(s.sal || p_senha, 'UTF8')), 'hex')
-                     FROM kalvo.kalvo_papel_senha s
-                    WHERE s.papel = lower(p_papel)), false)
+  SELECT (SELECT s.hash = encode(sha256(convert_to(s.sal || COALESCE(p_senha, ''), 'UTF8')), 'hex')
+            FROM kalvo.kalvo_papel_senha s
+           WHERE s.papel = lower(p_papel))
 $$;

@@ -137,6 +137,36 @@ TEST_P(SharedRoutinesDb, AfterConnectStepsSetTheDefaultCompany)
     }
 }
 
+TEST_P(SharedRoutinesDb, RolePasswordMustMatchBeforeTheRoleIsEnabled)
+{
+    if (backend() != kalvo::test::Backend::PostgreSql)
+        GTEST_SKIP() << "SQLite não tem papéis";
+    db().executeScript("DO $$ BEGIN CREATE ROLE kalvo_user NOLOGIN; "
+                       "EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$");
+    db().execute("SELECT kalvo.kalvo_define_senha_papel('kalvo_user', :s)", {{"s", "Segredo-1"}});
+
+    for (const char* wrong : {"", "segredo-1", "Segredo-1 "}) {
+        auto conn = Database::open(testDatabase().url());
+        try {
+            SharedRoutines::RunAfterConnectSteps(*conn, {}, wrong);
+            ADD_FAILURE() << "accepted '" << wrong << "'";
+        } catch (const DatabaseError& e) {
+            EXPECT_STREQ(e.what(), "Senha do papel KALVO_USER não confere.");
+        }
+        EXPECT_NE(conn->execute("select current_user as u").rows[0][0].asString(), "kalvo_user");
+    }
+    auto conn = Database::open(testDatabase().url());
+    SharedRoutines::RunAfterConnectSteps(*conn, {"DEFAULT COMPANY=4"}, "Segredo-1");
+    EXPECT_EQ(conn->execute("select current_user as u").rows[0][0].asString(), "kalvo_user");
+    EXPECT_NE(SharedRoutines::DatabaseUser(*conn), "kalvo_user"); // the login user, not the role
+    EXPECT_EQ(SharedRoutines::CurrentCompany(*conn), 4);
+    // The password is kept only as a salted hash.
+    const auto kept = db().execute("select sal, hash from kalvo.kalvo_papel_senha where papel = 'kalvo_user'");
+    ASSERT_EQ(kept.rows.size(), 1u);
+    EXPECT_EQ(kept.rows[0][1].asString().size(), 64u);
+    EXPECT_EQ(kept.rows[0][1].asString().find("Segredo"), std::string::npos);
+}
+
 TEST_P(SharedRoutinesDb, IsRecordModifiedFollowsTheEditState)
 {
     kalvo::db::EditableQuery q(db());
