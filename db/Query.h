@@ -99,13 +99,14 @@ private:
     friend class SqlText;
     void textChanged();
     const NamedSql& parsed();
-    ResultSet runNow();
+    void runNow();
 
     Database& db_;
     SqlText sql_;
     bool parsedValid_ = false;
     NamedSql parsed_;
-    Params values_;
+    std::vector<Value> values_;      // one per parsed_.names()
+    std::vector<const Value*> args_; // reused on every run
     ResultSet result_;
     bool open_ = false;
     std::size_t pos_ = 0;
