@@ -2,6 +2,7 @@
 // matters (when KALVO_TEST_PG is set).
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
+#include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -28,8 +30,13 @@
 #include "forms/TF_Erro.h"
 #include "forms/TF_FiltroGlobal2.h"
 #include "forms/TF_Listagem5.h"
+#include "forms/BandedHeaderView.h"
+#include "forms/TF_PesquisaGlobal.h"
+#include "forms/TF_PesquisaGlobal2.h"
 #include "forms/TF_PesquisaGlobal5.h"
+#include "forms/TF_PesquisaGlobal5Report.h"
 #include "forms/TF_Preview.h"
+#include "forms/TNumEdit.h"
 
 using namespace kalvo;
 using namespace kalvo::forms;
@@ -147,7 +154,7 @@ private slots:
         view.setCurrentIndex(model.index(3, 1));  // the view moves: the dataset follows
         QCOMPARE(q.recNo(), std::size_t(3));
         QCOMPARE(model.data(model.index(3, 3)).toString(), QStringLiteral("15/04/2024"));
-        QCOMPARE(model.data(model.index(3, 2)).toString(), QStringLiteral("42,00"));
+        QCOMPARE(model.data(model.index(2, 2)).toString(), QStringLiteral("31,50"));
         QCOMPARE(model.data(model.index(3, 2), Qt::EditRole).toDouble(), 42.0);
         q.setField("NOME", db::Value("MUDOU"));
         QCOMPARE(model.data(model.index(3, 1)).toString(), QStringLiteral("MUDOU"));
@@ -514,6 +521,74 @@ private slots:
         QCOMPARE(v.toDouble(), 2.0);
         // A statement the database refuses propagates and no dialog is shown.
         QVERIFY_THROWS_EXCEPTION(db::DatabaseError, search.Open(QStringLiteral("SELECT x FROM nada"), 1, 1, 1, pgSingle));
+    }
+
+    void otherSearchDialogs()
+    {
+        auto t = TestDb::create(Backend::Sqlite);
+        createClientes(*t, 8);
+        t->exec("ALTER TABLE cliente ADD COLUMN ativo VARCHAR(1)");
+        t->exec("UPDATE cliente SET ativo = CASE WHEN codigo <= 5 THEN 'S' ELSE 'N' END");
+        {   // the older dialog waits even for a single match and offers "Contendo" first
+            TF_PesquisaGlobal2 search(t->db());
+            onNextModal([&](QWidget*) {
+                QCOMPARE(search.ComboBox2->itemText(0), QStringLiteral("Contendo"));
+                search.Word_Search->setText(QStringLiteral("delta me 8"));
+                QVERIFY(!search.B_LocalizaClick());
+                QCOMPARE(search.Query.recordCount(), std::size_t(1));
+                search.B_OK->click();
+            });
+            QCOMPARE(search.Open(QStringLiteral("SELECT codigo, nome FROM cliente"), 1, 2, 1, pgWordSearch).toDouble(), 8.0);
+        }
+        {   // multi-selection: inactive rows hidden, all marked, one unmarked by inverting twice
+            TF_PesquisaGlobal5Report search(t->db());
+            onNextModal([&](QWidget*) {
+                QCoreApplication::processEvents();
+                search.chkInativos->setChecked(false);
+                search.selectAll();
+                search.invertSelection();
+                search.DBGrid1->selectionModel()->select(search.DBGrid1->model()->index(1, 0),
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                search.B_OK->click();
+            });
+            PesquisaReportParams p;
+            p.Sql = QStringLiteral("SELECT codigo, nome, ativo FROM cliente ORDER BY codigo");
+            p.Style = pgSingle;
+            QCOMPARE(search.Open(p), QStringList{QStringLiteral("2")});
+        }
+        {   // the design-time statement with :WordSearch; a refused order shows its message and keeps the text
+            TF_PesquisaGlobal search(t->db());
+            search.setStatement(QStringLiteral("SELECT codigo, nome FROM cliente WHERE upper(nome) LIKE :WordSearch"));
+            ScriptedMessages msgs;
+            onNextModal([&](QWidget*) {
+                search.Word_Search->setText(QStringLiteral("beta"));
+                search.Opcao->setCurrentIndex(1);
+                search.search();
+                QCOMPARE(search.Query.recordCount(), std::size_t(2));
+                search.sortByColumn(0);
+                search.sortByColumn(0);
+                QCOMPARE(search.Query.sql().lines().back(), std::string("ORDER BY \"codigo\" DESC /* ORDER DESC */"));
+                QCOMPARE(search.Query.field("CODIGO").asDouble(), 6.0);
+                search.B_OK->click();
+            });
+            QCOMPARE(search.Open(2).toString(), QStringLiteral("BETA O'HARA 6"));
+            QCOMPARE(search.GetResults(1).toDouble(), 6.0);
+            QVERIFY(msgs.shown().empty());
+        }
+    }
+
+    void bandedHeader()
+    {
+        QTableView view;
+        QStandardItemModel model(1, 4);
+        view.setModel(&model);
+        const int plain = view.horizontalHeader()->sizeHint().height();
+        auto* header = new BandedHeaderView(&view);
+        header->setBands({{QStringLiteral("Valores"), 2, 2}});
+        view.setHorizontalHeader(header);
+        QCOMPARE(header->bandOf(1), -1);
+        QCOMPARE(header->bandOf(3), 0);
+        QVERIFY(header->sizeHint().height() >= 2 * plain - 1);
     }
 
     void errorDialogWordingAndTechnicalInfo()
