@@ -168,7 +168,8 @@ void TF_DetailGrid5::ExcluiRegistro(db::EditableQuery& MTable, bool Pergunta, in
     } catch (...) {
         if (db.inTransaction())
             db.rollback();
-        Cancela();
+        // The row comes back: memory is read again from the database.
+        reloadFromDatabase();
         throw;
     }
     MTable.clearPending();
@@ -215,15 +216,36 @@ void TF_DetailGrid5::Altera()
     MainTable->edit();
 }
 
+void TF_DetailGrid5::reloadFromDatabase()
+{
+    db::EditableQuery& table = *MainTable;
+    const std::size_t pos = table.recNo();
+    table.cancel();
+    table.clearPending();
+    table.close();
+    table.open();
+    if (!table.isEmpty())
+        table.moveTo(std::min(pos, table.recordCount() - 1));
+}
+
 void TF_DetailGrid5::Grava()
 {
     db::EditableQuery& table = *MainTable;
     db::Database& db = table.database();
+    // What the user typed, to bring back after a failure.
+    const bool inserting = table.state() == db::EditableQuery::State::Insert;
+    const bool editing = inserting || table.state() == db::EditableQuery::State::Edit;
+    const std::size_t row = table.recNo();
+    std::vector<std::pair<std::string, db::Value>> typed;
+    if (editing)
+        for (const auto& name : table.fieldNames())
+            typed.emplace_back(name, table.field(name));
+
     if (!db.inTransaction())
         db.startTransaction();
     bool posted = false;
     try {
-        if (table.state() == db::EditableQuery::State::Insert || table.state() == db::EditableQuery::State::Edit) {
+        if (editing) {
             table.post();
             posted = true;
         }
@@ -234,9 +256,19 @@ void TF_DetailGrid5::Grava()
     } catch (...) {
         if (db.inTransaction())
             db.rollback();
-        // The user's input stays on screen: the posted row goes back into edit state.
-        if (posted && table.state() == db::EditableQuery::State::Browse && !table.isEmpty())
-            table.edit();
+        if (posted) {
+            // The rows in memory went ahead of the database: they are read again and the user's row is put
+            // back into insert or edit state with the values typed, so a new attempt writes it whole.
+            reloadFromDatabase();
+            if (inserting) {
+                table.append();
+            } else if (!table.isEmpty()) {
+                table.moveTo(std::min(row, table.recordCount() - 1));
+                table.edit();
+            }
+            for (const auto& [name, value] : typed)
+                table.setField(name, value);
+        }
         throw;
     }
     table.clearPending();
@@ -246,15 +278,9 @@ void TF_DetailGrid5::Cancela()
 {
     db::EditableQuery& table = *MainTable;
     table.cancel();
-    if (table.pendingChanges().empty())
-        return;
     // Rows changed in memory but never applied go back to what the database holds.
-    const std::size_t pos = table.recNo();
-    table.clearPending();
-    table.close();
-    table.open();
-    if (!table.isEmpty())
-        table.moveTo(std::min(pos, table.recordCount() - 1));
+    if (!table.pendingChanges().empty())
+        reloadFromDatabase();
 }
 
 void TF_DetailGrid5::ExecutaOnExit()

@@ -79,6 +79,7 @@ private:
     void enterReadOnlyMode();
     void runModal();
     void cancelIfEditing();
+    void reloadFromDatabase();
 
     std::vector<SavedObject> SavedObjects;
     bool showHandlerRemoved_ = false;

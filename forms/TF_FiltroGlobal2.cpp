@@ -147,6 +147,9 @@ bool TF_FiltroGlobal2::applyCriteria()
         listParams[name] = list.param(name);
 
     bool valid = built.outcome == FilterBuilder::Outcome::Ok;
+    for (const auto& c : Q_Criterio.rows())
+        if (!fields_.contains(c.campo.trimmed(), Qt::CaseInsensitive))
+            valid = false;  // only the list's own fields can be filtered
     if (valid) {
         db::Query check(db_);
         for (const auto& l : built.checkLines)

@@ -189,7 +189,7 @@ QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int Defau
         for (int c = 0; c < model_->columnCount(); ++c)
             ComboBox1->addItem(model_->fieldName(c));
         ComboBox1->setCurrentIndex(DefaultField - 1);
-        const int rowId = ComboBox1->findText(QStringLiteral("ROWID"), Qt::MatchFixedString);
+        const int rowId = hideRowId_ ? ComboBox1->findText(QStringLiteral("ROWID"), Qt::MatchFixedString) : -1;
         if (rowId >= 0)
             ComboBox1->removeItem(rowId);
         ComboBox2->setCurrentIndex(DefaultOperator - 1);

@@ -59,20 +59,22 @@ void onNextModal(std::function<void(QWidget*)> action, int timeoutMs)
     auto done = std::make_shared<bool>(false);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!*done && modal && modal->isVisible()) {
-            *done = true;
-            action(modal);
-            timer->setInterval(50);
+        if (!*done) {
+            if (modal && modal->isVisible()) {
+                *done = true;
+                action(modal);
+                return;
+            }
+        } else if (!modal) {
+            timer->deleteLater();  // the dialog closed: nothing left to watch
             return;
         }
         if (clock->elapsed() > timeoutMs) {
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            // A dialog left open (a failed check inside the action) is closed so the test goes on.
+            while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 d->reject();
             timer->deleteLater();
-            return;
         }
-        if (*done)
-            timer->deleteLater();
     });
     timer->start(10);
 }
