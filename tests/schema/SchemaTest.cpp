@@ -272,6 +272,40 @@ TEST_P(SchemaTest, CodeListsJoinTheirColumns)
                     "WHERE s.codigo_indicativo_suspensao = i.codigo"), 1);
 }
 
+// Values come back as the module reads them: dates as dates, amounts and keys as numbers, codes as the text
+// they were written (leading zeros kept).
+TEST_P(SchemaTest, ValuesReadBackWithTheirTypes)
+{
+    db().execute("INSERT INTO kalvo_fis.empresa (codigo_empresa, razao_social, cgc) VALUES (1, 'Empresa', '1')");
+    db().execute("INSERT INTO kalvo_fis.reinf_apuracao (id_reinf_apuracao, codigo_empresa, data_inicial, "
+                 "data_fechamento, classificacao_tributaria, contato_cpf) VALUES (:id, 1, :ini, :fecha, '06', "
+                 "'01234567890')",
+                 {{"id", Value(7.0)}, {"ini", Value(DateTime::fromString("2026-08-01"))},
+                  {"fecha", Value(DateTime::fromString("2026-09-02 17:45:10"))}});
+    db().execute("INSERT INTO kalvo_fis.reinf_4040 (id_reinf_4040, id_reinf_apuracao, codigo_empresa, valor_ir, "
+                 "data_fato_gerador) VALUES (1, 7, 1, :ir, :fg)",
+                 {{"ir", Value(1538.46)}, {"fg", Value(DateTime::fromString("2026-08-15"))}});
+    const auto a = db().execute("SELECT id_reinf_apuracao, data_inicial, data_fechamento, classificacao_tributaria, "
+                                "contato_cpf, situacao, ambiente FROM kalvo_fis.reinf_apuracao").rows.at(0);
+    EXPECT_TRUE(a[0].isNumber());
+    EXPECT_EQ(a[0].asInt64(), 7);
+    ASSERT_TRUE(a[1].isDateTime());
+    EXPECT_EQ(a[1].asDateTime().toString(), "2026-08-01 00:00:00");
+    ASSERT_TRUE(a[2].isDateTime());
+    EXPECT_EQ(a[2].asDateTime().toString(), "2026-09-02 17:45:10");
+    EXPECT_EQ(a[3].asString(), "06");
+    EXPECT_EQ(a[4].asString(), "01234567890");
+    EXPECT_EQ(a[5].asString(), "AB");  // a new apuração is open
+    EXPECT_EQ(a[6].asInt64(), 0);      // and aimed at production unless told otherwise
+    const auto l = db().execute("SELECT valor_ir, valor_liquido, data_fato_gerador FROM kalvo_fis.reinf_4040 "
+                                "WHERE data_fato_gerador = :fg",
+                                {{"fg", Value(DateTime::fromString("2026-08-15"))}}).rows;
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_DOUBLE_EQ(l[0][0].asDouble(), 1538.46);
+    EXPECT_DOUBLE_EQ(l[0][1].asDouble(), 0.0);
+    EXPECT_TRUE(l[0][2].isDateTime());
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SchemaTest, kalvo::test::allBackends(), kalvo::test::backendName);
 
 }  // namespace

@@ -1,10 +1,13 @@
 // "kalvo-reinf demo": creates the schema when needed and loads the demonstration data set once.
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "db/Database.h"
 #include "db/SchemaInstaller.h"
@@ -41,6 +44,22 @@ void runScript(Database& db, const std::filesystem::path& file)
 {
     for (const std::string& statement : kalvo::db::SchemaInstaller::splitStatements(readFile(file)))
         db.executeScript(statement);
+}
+
+// The numbered additions of the demonstration (sql/demo/NNN_*.sql), in name order: values for the columns that
+// later schema scripts add, kept beside the script number that adds them.
+std::vector<std::filesystem::path> numberedAdditions(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.size() > 8 && std::isdigit(static_cast<unsigned char>(name[0]))
+            && std::isdigit(static_cast<unsigned char>(name[1])) && std::isdigit(static_cast<unsigned char>(name[2]))
+            && name[3] == '_' && name.ends_with(".sql"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // The certificate the demonstration companies use: --certificado, else certs/cliente.pfx in the SQLite
@@ -82,6 +101,8 @@ int demo(kalvo::cli::CommandLine& args)
     const std::string certificate = certificatePath(args, url);
     kalvo::db::TransactionGuard tx(*db);
     runScript(*db, demoFolder / "demo.sql");
+    for (const auto& addition : numberedAdditions(demoFolder))
+        runScript(*db, addition);
     runScript(*db, demoFolder / (db->kind() == Database::Kind::Sqlite ? "sqlite" : "postgresql") / "sequencias.sql");
     db->execute("UPDATE kalvo_nfe.parametros SET dfe_caminho_certificado = :caminho", {{"caminho", Value(certificate)}});
     // The password of the demonstration certificate comes from the environment, never from the command line
