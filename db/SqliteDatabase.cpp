@@ -90,7 +90,11 @@ bool looksLikeDate(const char* text, int len)
     return true;
 }
 
-Value readColumn(sqlite3_stmt* st, int col, const char* decl)
+// How a column's text is read: declared as a date or time (text that parses becomes a DateTime), declared
+// otherwise (always text), or an expression without declared type (only the exact date formats convert).
+enum ColumnKind { kPlainColumn, kDateColumn, kUntypedColumn };
+
+Value readColumn(sqlite3_stmt* st, int col, int kind)
 {
     switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL: return Value();
@@ -100,7 +104,7 @@ Value readColumn(sqlite3_stmt* st, int col, const char* decl)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         const int len = sqlite3_column_bytes(st, col);
         std::string s(text ? text : "", static_cast<std::size_t>(len));
-        if (dateTyped(decl) || (!decl && looksLikeDate(s.data(), len))) {
+        if (kind == kDateColumn || (kind == kUntypedColumn && looksLikeDate(s.data(), len))) {
             DateTime d;
             if (DateTime::tryParse(s, d))
                 return Value(d);
@@ -267,10 +271,11 @@ void SqliteDatabase::describe(CachedStmt& entry)
     sqlite3_stmt* st = entry.stmt.get();
     const int cols = sqlite3_column_count(st);
     entry.columns.clear();
-    entry.declTypes.clear();
+    entry.columnKinds.clear();
     for (int c = 0; c < cols; ++c) {
         entry.columns.emplace_back(sqlite3_column_name(st, c));
-        entry.declTypes.push_back(sqlite3_column_decltype(st, c));
+        const char* decl = sqlite3_column_decltype(st, c);
+        entry.columnKinds.push_back(!decl ? kUntypedColumn : dateTyped(decl) ? kDateColumn : kPlainColumn);
     }
 }
 
@@ -360,7 +365,7 @@ void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*
         std::vector<Value> row;
         row.reserve(static_cast<std::size_t>(cols));
         for (int c = 0; c < cols; ++c)
-            row.push_back(readColumn(st, c, entry.declTypes[static_cast<std::size_t>(c)]));
+            row.push_back(readColumn(st, c, entry.columnKinds[static_cast<std::size_t>(c)]));
         result.rows.push_back(std::move(row));
     }
     result.rowsAffected = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes64(db_);

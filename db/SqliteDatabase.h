@@ -39,7 +39,7 @@ private:
         StmtPtr stmt;
         bool busy = false;
         std::vector<std::string> columns;
-        std::vector<const char*> declTypes; // owned by the statement
+        std::vector<int> columnKinds; // how each column's text is read (see readColumn)
     };
     static void describe(CachedStmt& entry);
 

@@ -136,6 +136,8 @@ void BackendParam::SetUp()
 
 void BackendParam::TearDown() { test_.reset(); }
 
+void PrintTo(Backend backend, std::ostream* out) { *out << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL"); }
+
 std::string backendName(const testing::TestParamInfo<Backend>& info)
 {
     return info.param == Backend::Sqlite ? "Sqlite" : "PostgreSql";

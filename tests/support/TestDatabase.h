@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <memory>
 #include <string>
 
 namespace kalvo::test {
 
 enum class Backend { Sqlite, PostgreSql };
+void PrintTo(Backend backend, std::ostream* out); // readable test names and failure messages
 
 // A fresh database with the whole schema (the sql/ scripts) applied, gone when the object is destroyed.
 // SQLite: a temporary folder. PostgreSQL: a new database on the server of KALVO_TEST_PG, cloned from a
