@@ -5,6 +5,7 @@
 #include "forms/GridLocalizer.h"
 #include "forms/LanguageDispatcher.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/server/ServerPackage.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -53,6 +54,9 @@ std::vector<std::string> TDataModule_Library::fallbackParams()
 void TDataModule_Library::attach(const KalvoDbHandle& handle)
 {
     close();
+    // The package's procedures and SQL functions must be known before the connection is taken: SQLite
+    // connections get the functions installed when they are adopted.
+    registerServerPackage();
     database_ = db::Database::adopt(handle);
     hostHandle_ = handle;
     bindRegister();
@@ -61,6 +65,7 @@ void TDataModule_Library::attach(const KalvoDbHandle& handle)
 void TDataModule_Library::connect(const std::string& url)
 {
     close();
+    registerServerPackage();
     auto database = db::Database::open(url);
     const char* rolePassword = std::getenv("KALVO_ROLE_PASSWORD");
     db::SharedRoutines::RunAfterConnectSteps(*database, params_, rolePassword ? rolePassword : "");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/kalvo-reinf/CommandLine.h"
+#include "reinf/server/ServerPackage.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
 
 using kalvo::cli::CommandLine;
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     }
     std::vector<std::string> rest(args.begin() + 1, args.end());
     try {
+        // Every database the commands open needs the server package's procedures and SQL functions.
+        kalvo::reinf::registerServerPackage();
         for (const auto& a : rest)
             if (a == "--help" || a == "-h") {
                 std::cout << entry->usage;
