@@ -1,6 +1,15 @@
 #include "tests/support/TestDatabase.h"
 
+#include "db/Query.h"
 #include "db/SchemaInstaller.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include <cstdlib>
 #include <mutex>
@@ -34,7 +43,10 @@ std::string pgConnInfo(const std::string& dbname)
 // The administrative connection (the database named in KALVO_TEST_PG).
 std::unique_ptr<db::Database> pgAdmin() { return db::Database::open(std::getenv("KALVO_TEST_PG")); }
 
-// The template database of this process: created with the schema on first use, dropped at exit.
+// The template database with the schema applied, shared by every test process of a run: ctest starts one
+// process per test, and building the schema for each would cost more than the tests. It is named after the
+// content of the PostgreSQL scripts, so a changed script gets a new template; an advisory lock makes one
+// process build it while the others wait. The private test server is discarded after the run.
 class PgTemplate {
 public:
     static const std::string& name()
@@ -44,20 +56,56 @@ public:
     }
 
 private:
-    PgTemplate() : name_("kalvo_tpl_" + std::to_string(::getpid()) + "_" + randomSuffix())
+    PgTemplate() : name_("kalvo_tpl_" + scriptsDigest())
     {
-        pgAdmin()->executeScript("CREATE DATABASE " + name_);
-        auto db = db::Database::open(pgConnInfo(name_));
-        db::SchemaInstaller(*db, KALVO_SQL_DIR).apply();
-    }
-    ~PgTemplate()
-    {
+        auto admin = pgAdmin();
+        admin->executeScript("SELECT pg_advisory_lock(727274)");
         try {
-            pgAdmin()->executeScript("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+            db::Query q(*admin);
+            q.setSql("SELECT count(*) AS n FROM pg_database WHERE datname = :nome");
+            q.param("nome") = name_;
+            q.open();
+            if (q.field("n").asDouble() == 0) {
+                const std::string building = name_ + "_" + randomSuffix();
+                admin->executeScript("CREATE DATABASE " + building);
+                {
+                    auto db = db::Database::open(pgConnInfo(building));
+                    db::SchemaInstaller(*db, KALVO_SQL_DIR).apply();
+                }
+                admin->executeScript("ALTER DATABASE " + building + " RENAME TO " + name_);
+            }
         } catch (...) {
-            // The private test server is discarded after the run anyway.
+            admin->executeScript("SELECT pg_advisory_unlock(727274)");
+            throw;
         }
+        admin->executeScript("SELECT pg_advisory_unlock(727274)");
     }
+
+    // A short hexadecimal digest of the names and contents of the PostgreSQL scripts.
+    static std::string scriptsDigest()
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(KALVO_SQL_DIR) / "postgresql"))
+            if (e.is_regular_file())
+                files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+        auto mix = [&h](const std::string& text) {
+            for (unsigned char c : text) {
+                h ^= c;
+                h *= 1099511628211ull;
+            }
+        };
+        for (const auto& f : files) {
+            mix(f.filename().string());
+            std::ifstream in(f, std::ios::binary);
+            mix(std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        char buf[17];
+        std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+        return buf;
+    }
+
     std::string name_;
 };
 
