@@ -22,7 +22,8 @@
 namespace kalvo::forms {
 
 std::function<void(QDialog&)> TF_Preview::modalRunner = [](QDialog& d) {
-    d.showMaximized();
+    // Maximised through the state: showing it before exec() would leave it without modality.
+    d.setWindowState(d.windowState() | Qt::WindowMaximized);
     d.exec();
 };
 
