@@ -104,6 +104,13 @@ sqlite3* Database::openSqliteFolder(const std::string& dir)
     return db.release();
 }
 
+ResultSet Database::run(const NamedSql& sql, const std::vector<const Value*>& args)
+{
+    ResultSet out;
+    runInto(sql, args, out);
+    return out;
+}
+
 ResultSet Database::execute(const std::string& sql, const Params& params)
 {
     const NamedSql parsed(sql, parameterStyle());

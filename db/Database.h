@@ -73,7 +73,10 @@ public:
 
     // Runs a parsed statement with its values (one per NamedSql::names(), in that order). Rows are fetched
     // completely. Prepared statements are cached per SQL text on the connection. Used by Query.
-    virtual ResultSet run(const NamedSql& sql, const std::vector<const Value*>& args) = 0;
+    ResultSet run(const NamedSql& sql, const std::vector<const Value*>& args);
+    // The same, filling `out` (its previous content is replaced; its storage is reused). On failure `out` is
+    // left empty.
+    virtual void runInto(const NamedSql& sql, const std::vector<const Value*>& args, ResultSet& out) = 0;
 
     // The placeholder style run() expects.
     NamedSql::Style parameterStyle() const;

@@ -62,7 +62,8 @@ public:
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
-    // Navigation, as Query. Moving while in Insert or Edit posts first (as a grid does).
+    // Navigation, as Query. Moving while in Insert or Edit posts first (as a grid does); when beforePost refuses
+    // the row, the move does not happen and Abort propagates (silent: callers let it pass or catch it).
     bool eof() const;
     bool bof() const;
     void next();

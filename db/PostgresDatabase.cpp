@@ -57,6 +57,18 @@ bool numericOid(Oid t)
     return t == kInt8 || t == kInt2 || t == kInt4 || t == kOid || t == kFloat4 || t == kFloat8 || t == kNumeric;
 }
 
+// The shortest decimal text that reads back as the same double ("1234.56", not "1234.5599999999999").
+std::string numberText(double d)
+{
+    char buf[40];
+    for (int precision : {15, 16, 17}) {
+        std::snprintf(buf, sizeof buf, "%.*g", precision, d);
+        if (std::strtod(buf, nullptr) == d)
+            break;
+    }
+    return buf;
+}
+
 bool cacheable(const std::string& sql)
 {
     std::size_t i = sql.find_first_not_of(" \t\r\n(");
@@ -149,6 +161,8 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::connect(const std::string& c
         PQfinish(conn);
         throw DatabaseError("Não foi possível conectar ao PostgreSQL (" + target + "): " + msg);
     }
+    // Server notices ("already exists, skipping") are not errors and have no reader here.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     return std::make_unique<PostgresDatabase>(conn, true);
 }
 
@@ -211,8 +225,11 @@ double PostgresDatabase::nextSequenceValue(const std::string& name)
     return r.rows.at(0).at(0).asDouble();
 }
 
-ResultSet PostgresDatabase::run(const NamedSql& sql, const std::vector<const Value*>& args)
+void PostgresDatabase::runInto(const NamedSql& sql, const std::vector<const Value*>& args, ResultSet& result)
 {
+    result.columns.clear();
+    result.rows.clear();
+    result.rowsAffected = 0;
     const int n = static_cast<int>(args.size());
     std::vector<Oid> types(args.size());
     std::vector<std::string> texts(args.size());
@@ -223,13 +240,10 @@ ResultSet PostgresDatabase::run(const NamedSql& sql, const std::vector<const Val
         const Value& v = *args[i];
         switch (v.type()) {
         case Value::Type::Null: types[i] = 0; break;
-        case Value::Type::Number: {
-            char buf[40];
-            std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
-            texts[i] = buf;
-            types[i] = kFloat8;
+        case Value::Type::Number:
+            texts[i] = numberText(v.asDouble());
+            types[i] = kNumeric;
             break;
-        }
         case Value::Type::DateTime:
             texts[i] = v.asDateTime().toString();
             types[i] = kTimestamp;
@@ -266,7 +280,6 @@ ResultSet PostgresDatabase::run(const NamedSql& sql, const std::vector<const Val
     }
     check(r);
 
-    ResultSet result;
     PGresult* res = r.get();
     const int cols = PQnfields(res);
     const int rows = PQntuples(res);
@@ -304,7 +317,6 @@ ResultSet PostgresDatabase::run(const NamedSql& sql, const std::vector<const Val
     }
     const char* affected = PQcmdTuples(res);
     result.rowsAffected = affected && *affected ? std::atoll(affected) : 0;
-    return result;
 }
 
 void* PostgresDatabase::nativeHandle() const { return conn_; }

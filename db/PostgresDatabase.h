@@ -13,8 +13,10 @@ namespace kalvo::db {
 
 // Database over a libpq connection. When `owned`, the destructor closes it (PQfinish); otherwise (the host's
 // connection) it only deallocates the statements it prepared. The session is switched to ISO dates and UTF-8
-// text when it is not already so. Parameters are sent with explicit types: float8 for numbers, text for text,
-// timestamp for date-times (null: left to the server). Throws DatabaseError.
+// text when it is not already so. Parameters are sent with explicit types: numeric for numbers (the double's
+// shortest exact decimal text: arithmetic as decimal like the ERP's NUMBER, and an index on a NUMERIC column
+// stays usable, which a float8 parameter would prevent), text for text, timestamp for date-times (null: left to
+// the server). Throws DatabaseError.
 class PostgresDatabase : public Database {
 public:
     PostgresDatabase(pg_conn* conn, bool owned);
@@ -30,7 +32,7 @@ public:
     bool inTransaction() const override;
     void executeScript(const std::string& sql) override;
     double nextSequenceValue(const std::string& name) override;
-    ResultSet run(const NamedSql& sql, const std::vector<const Value*>& args) override;
+    void runInto(const NamedSql& sql, const std::vector<const Value*>& args, ResultSet& out) override;
     void* nativeHandle() const override;
 
 private:

@@ -46,48 +46,51 @@ void Query::textChanged()
 const NamedSql& Query::parsed()
 {
     if (!parsedValid_) {
-        parsed_ = NamedSql(sql_.text(), db_.parameterStyle());
+        NamedSql next(sql_.text(), db_.parameterStyle());
+        // Values of names still present survive the change of text.
+        std::vector<Value> values(next.names().size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (const int old = parsed_.indexOf(next.names()[i]); old >= 0)
+                values[i] = std::move(values_[static_cast<std::size_t>(old)]);
+        parsed_ = std::move(next);
+        values_ = std::move(values);
         parsedValid_ = true;
-        std::erase_if(values_, [this](const auto& entry) { return parsed_.indexOf(entry.first) < 0; });
     }
     return parsed_;
 }
 
 Value& Query::param(const std::string& name)
 {
-    if (parsed().indexOf(name) < 0)
+    const int idx = parsed().indexOf(name);
+    if (idx < 0)
         throw DatabaseError("Parâmetro '" + name + "' não existe na instrução SQL");
-    return values_[name];
+    return values_[static_cast<std::size_t>(idx)];
 }
 
 bool Query::hasParam(const std::string& name) { return parsed().indexOf(name) >= 0; }
 
 std::vector<std::string> Query::paramNames() { return parsed().names(); }
 
-ResultSet Query::runNow()
+void Query::runNow()
 {
     close();
     const NamedSql& sql = parsed();
-    static const Value null;
-    std::vector<const Value*> args;
-    args.reserve(sql.names().size());
-    for (const std::string& name : sql.names()) {
-        auto it = values_.find(name);
-        args.push_back(it == values_.end() ? &null : &it->second);
-    }
-    return db_.run(sql, args);
+    args_.clear();
+    for (const Value& v : values_)
+        args_.push_back(&v);
+    db_.runInto(sql, args_, result_);
 }
 
 void Query::open()
 {
-    result_ = runNow();
+    runNow();
     open_ = true;
     pos_ = 0;
 }
 
 void Query::execSql()
 {
-    result_ = runNow();
+    runNow();
     result_.columns.clear();
     result_.rows.clear();
 }
@@ -96,7 +99,10 @@ void Query::close()
 {
     open_ = false;
     pos_ = 0;
-    result_ = ResultSet{};
+    // Keeps the storage for the next run of the same statement.
+    result_.columns.clear();
+    result_.rows.clear();
+    result_.rowsAffected = 0;
 }
 
 bool Query::eof() const { return !open_ || pos_ >= result_.rows.size(); }

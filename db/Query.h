@@ -24,7 +24,9 @@ namespace kalvo::db {
 //
 // Parameters: ":name" (the same name several times is one value; ":1" allowed); "::" casts, quoted text and
 // comments are not parameters. Values are always bound, never spliced into the text. Numbers are bound as
-// double, dates as date-time, text and memo as text; a parameter never set is bound as null.
+// double (SQLite REAL; PostgreSQL numeric holding the double's exact decimal text), dates as date-time, text and
+// memo as text; a parameter never set is bound as null. On SQLite a number bound into a TEXT column is stored
+// as REAL text ("12.0"): bind text for text columns.
 // Results: all rows are fetched at open(); numbers come back as double, date and timestamp columns as DateTime,
 // other columns as text. field() matches the name without regard to case.
 // Failures throw DatabaseError with the server's message; the query is then closed and holds no native
@@ -99,13 +101,14 @@ private:
     friend class SqlText;
     void textChanged();
     const NamedSql& parsed();
-    ResultSet runNow();
+    void runNow();
 
     Database& db_;
     SqlText sql_;
     bool parsedValid_ = false;
     NamedSql parsed_;
-    Params values_;
+    std::vector<Value> values_;      // one per parsed_.names()
+    std::vector<const Value*> args_; // reused on every run
     ResultSet result_;
     bool open_ = false;
     std::size_t pos_ = 0;

@@ -58,10 +58,6 @@ std::vector<ServerPackageRegistry::FunctionEntry> ServerPackageRegistry::functio
     return out;
 }
 
-std::uint64_t ServerPackageRegistry::functionGeneration() const
-{
-    std::lock_guard lock(mutex_);
-    return generation_;
-}
+std::uint64_t ServerPackageRegistry::functionGeneration() const { return generation_.load(); }
 
 } // namespace kalvo::db

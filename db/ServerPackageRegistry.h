@@ -3,6 +3,7 @@
 #include "db/ProcParams.h"
 #include "db/Value.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,7 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Procedure> procedures_;
     std::map<std::string, FunctionEntry> functions_;
-    std::uint64_t generation_ = 0;
+    std::atomic<std::uint64_t> generation_ = 0;
 };
 
 } // namespace kalvo::db

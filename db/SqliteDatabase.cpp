@@ -90,7 +90,11 @@ bool looksLikeDate(const char* text, int len)
     return true;
 }
 
-Value readColumn(sqlite3_stmt* st, int col)
+// How a column's text is read: declared as a date or time (text that parses becomes a DateTime), declared
+// otherwise (always text), or an expression without declared type (only the exact date formats convert).
+enum ColumnKind { kPlainColumn, kDateColumn, kUntypedColumn };
+
+Value readColumn(sqlite3_stmt* st, int col, int kind)
 {
     switch (sqlite3_column_type(st, col)) {
     case SQLITE_NULL: return Value();
@@ -100,8 +104,7 @@ Value readColumn(sqlite3_stmt* st, int col)
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         const int len = sqlite3_column_bytes(st, col);
         std::string s(text ? text : "", static_cast<std::size_t>(len));
-        const char* decl = sqlite3_column_decltype(st, col);
-        if (dateTyped(decl) || (!decl && looksLikeDate(s.data(), len))) {
+        if (kind == kDateColumn || (kind == kUntypedColumn && looksLikeDate(s.data(), len))) {
             DateTime d;
             if (DateTime::tryParse(s, d))
                 return Value(d);
@@ -263,15 +266,31 @@ double SqliteDatabase::nextSequenceValue(const std::string& name)
     return r.rows.front().front().asDouble();
 }
 
-ResultSet SqliteDatabase::run(const NamedSql& sql, const std::vector<const Value*>& args)
+void SqliteDatabase::describe(CachedStmt& entry)
 {
+    sqlite3_stmt* st = entry.stmt.get();
+    const int cols = sqlite3_column_count(st);
+    entry.columns.clear();
+    entry.columnKinds.clear();
+    for (int c = 0; c < cols; ++c) {
+        entry.columns.emplace_back(sqlite3_column_name(st, c));
+        const char* decl = sqlite3_column_decltype(st, c);
+        entry.columnKinds.push_back(!decl ? kUntypedColumn : dateTyped(decl) ? kDateColumn : kPlainColumn);
+    }
+}
+
+void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*>& args, ResultSet& result)
+{
+    result.columns.clear();
+    result.rows.clear();
+    result.rowsAffected = 0;
     installFunctions();
     const std::string& text = sql.native();
 
     // Take the cached statement when it is free; a statement already running (a function called from SQL
     // running the same text) gets a private one.
     CachedStmt* cached = nullptr;
-    StmtPtr own;
+    CachedStmt own;
     if (auto it = cache_.find(text); it != cache_.end() && !it->second.busy) {
         cached = &it->second;
     } else {
@@ -279,18 +298,20 @@ ResultSet SqliteDatabase::run(const NamedSql& sql, const std::vector<const Value
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK)
             fail();
-        own.reset(raw);
+        own.stmt.reset(raw);
         if (!onlyBlanks(tail))
             throw DatabaseError("A instrução SQL deve conter um único comando");
         if (!raw)
-            return {};
+            return;
+        describe(own);
         if (it == cache_.end()) {
             if (cache_.size() >= kCacheLimit)
                 std::erase_if(cache_, [](const auto& e) { return !e.second.busy; });
-            cached = &cache_.emplace(text, CachedStmt{std::move(own), false}).first->second;
+            cached = &cache_.emplace(text, std::move(own)).first->second;
         }
     }
-    sqlite3_stmt* st = cached ? cached->stmt.get() : own.get();
+    const CachedStmt& entry = cached ? *cached : own;
+    sqlite3_stmt* st = entry.stmt.get();
 
     struct Release {
         sqlite3_stmt* st;
@@ -306,8 +327,6 @@ ResultSet SqliteDatabase::run(const NamedSql& sql, const std::vector<const Value
     if (cached)
         cached->busy = true;
 
-    std::vector<std::string> dates;
-    dates.reserve(args.size());
     const int count = sqlite3_bind_parameter_count(st);
     for (int i = 0; i < count && i < static_cast<int>(args.size()); ++i) {
         const Value& v = *args[static_cast<std::size_t>(i)];
@@ -316,16 +335,15 @@ ResultSet SqliteDatabase::run(const NamedSql& sql, const std::vector<const Value
         case Value::Type::Null: rc = sqlite3_bind_null(st, i + 1); break;
         case Value::Type::Number: rc = sqlite3_bind_double(st, i + 1, v.asDouble()); break;
         case Value::Type::DateTime: {
-            dates.push_back(v.asDateTime().toString());
-            rc = sqlite3_bind_text(st, i + 1, dates.back().data(), static_cast<int>(dates.back().size()),
-                                   SQLITE_STATIC);
+            const std::string s = v.asDateTime().toString();
+            rc = sqlite3_bind_text(st, i + 1, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
             break;
         }
         case Value::Type::Text:
         case Value::Type::Memo: {
             // The Value outlives the statement's use of the text (bindings are cleared before returning).
-            const std::string s = v.asString();
-            rc = sqlite3_bind_text(st, i + 1, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+            const std::string& s = v.textRef();
+            rc = sqlite3_bind_text64(st, i + 1, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         }
@@ -333,25 +351,24 @@ ResultSet SqliteDatabase::run(const NamedSql& sql, const std::vector<const Value
             fail();
     }
 
-    ResultSet result;
-    const int cols = sqlite3_column_count(st);
-    result.columns.reserve(static_cast<std::size_t>(cols));
-    for (int c = 0; c < cols; ++c)
-        result.columns.emplace_back(sqlite3_column_name(st, c));
+    const int cols = static_cast<int>(entry.columns.size());
+    result.columns = entry.columns;
     for (;;) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
             break;
-        if (rc != SQLITE_ROW)
+        if (rc != SQLITE_ROW) {
+            result.columns.clear();
+            result.rows.clear();
             fail();
+        }
         std::vector<Value> row;
         row.reserve(static_cast<std::size_t>(cols));
         for (int c = 0; c < cols; ++c)
-            row.push_back(readColumn(st, c));
+            row.push_back(readColumn(st, c, entry.columnKinds[static_cast<std::size_t>(c)]));
         result.rows.push_back(std::move(row));
     }
     result.rowsAffected = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes64(db_);
-    return result;
 }
 
 void* SqliteDatabase::nativeHandle() const { return db_; }

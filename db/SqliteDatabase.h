@@ -27,7 +27,7 @@ public:
     bool inTransaction() const override;
     void executeScript(const std::string& sql) override;
     double nextSequenceValue(const std::string& name) override;
-    ResultSet run(const NamedSql& sql, const std::vector<const Value*>& args) override;
+    void runInto(const NamedSql& sql, const std::vector<const Value*>& args, ResultSet& out) override;
     void* nativeHandle() const override;
 
 private:
@@ -38,7 +38,10 @@ private:
     struct CachedStmt {
         StmtPtr stmt;
         bool busy = false;
+        std::vector<std::string> columns;
+        std::vector<int> columnKinds; // how each column's text is read (see readColumn)
     };
+    static void describe(CachedStmt& entry);
 
     void exec(const char* sql);
     void installFunctions();

@@ -142,6 +142,16 @@ DateTime Value::asDateTime() const
     return {};
 }
 
+const std::string& Value::textRef() const
+{
+    static const std::string empty;
+    if (const auto* s = std::get_if<std::string>(&v_))
+        return *s;
+    if (const auto* m = std::get_if<MemoText>(&v_))
+        return m->text;
+    return empty;
+}
+
 bool Value::operator==(const Value& other) const { return v_ == other.v_; }
 
 } // namespace kalvo::db

@@ -48,6 +48,9 @@ public:
     // when it is not a date).
     DateTime asDateTime() const;
 
+    // The text of a Text or Memo value without copying it (empty text for the other types).
+    const std::string& textRef() const;
+
     // Same type and same content (null equals null).
     bool operator==(const Value& other) const;
 

@@ -1,0 +1,235 @@
+// Cost of the database layer over the raw C APIs: 100,000 parameterised inserts and 100,000 single-row selects,
+// each series inside one transaction, on SQLite and (when a server is given) PostgreSQL.
+//
+//   kalvo_db_bench [--rows N] [--pg CONNINFO]     (PostgreSQL also from KALVO_TEST_PG)
+
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+using kalvo::db::Database;
+using kalvo::db::Query;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void report(const char* backend, const char* what, double raw, double layer)
+{
+    std::printf("%-10s %-8s raw %8.3f s   kalvo_db %8.3f s   ratio %.2fx\n", backend, what, raw, layer, layer / raw);
+}
+
+std::string nameOf(int i) { return "Fornecedor " + std::to_string(i) + " Ltda"; }
+
+// --- SQLite ----------------------------------------------------------------------------------------------
+
+void sqliteCheck(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+void benchSqlite(int rows)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("kalvo-bench-" + std::to_string(::getpid()));
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> raw(Database::openSqliteFolder(dir.string()), sqlite3_close);
+    auto db = Database::open("sqlite:" + dir.string());
+    sqliteCheck(raw.get(), sqlite3_exec(raw.get(),
+                                        "CREATE TABLE kalvo_fis.bench_raw (id INTEGER PRIMARY KEY, nome TEXT, valor REAL);"
+                                        "CREATE TABLE kalvo_fis.bench_db (id INTEGER PRIMARY KEY, nome TEXT, valor REAL)",
+                                        nullptr, nullptr, nullptr));
+
+    const double rawInsert = seconds([&] {
+        sqlite3_exec(raw.get(), "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqliteCheck(raw.get(), sqlite3_prepare_v2(raw.get(), "INSERT INTO kalvo_fis.bench_raw VALUES (?1, ?2, ?3)", -1,
+                                                  &st, nullptr));
+        for (int i = 1; i <= rows; ++i) {
+            const std::string nome = nameOf(i);
+            sqlite3_bind_double(st, 1, i);
+            sqlite3_bind_text(st, 2, nome.c_str(), static_cast<int>(nome.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 3, i * 1.25);
+            sqliteCheck(raw.get(), sqlite3_step(st));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqliteCheck(raw.get(), sqlite3_exec(raw.get(), "COMMIT", nullptr, nullptr, nullptr));
+    });
+    const double layerInsert = seconds([&] {
+        db->startTransaction();
+        Query q(*db);
+        q.setSql("INSERT INTO kalvo_fis.bench_db (id, nome, valor) VALUES (:id, :nome, :valor)");
+        for (int i = 1; i <= rows; ++i) {
+            q.param("id") = static_cast<double>(i);
+            q.param("nome") = nameOf(i);
+            q.param("valor") = i * 1.25;
+            q.execSql();
+        }
+        db->commit();
+    });
+    report("SQLite", "insert", rawInsert, layerInsert);
+
+    double sumRaw = 0, sumLayer = 0;
+    const double rawSelect = seconds([&] {
+        sqlite3_exec(raw.get(), "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqliteCheck(raw.get(), sqlite3_prepare_v2(raw.get(), "SELECT nome, valor FROM kalvo_fis.bench_raw WHERE id = ?1",
+                                                  -1, &st, nullptr));
+        for (int i = 1; i <= rows; ++i) {
+            sqlite3_bind_double(st, 1, i);
+            // Read the whole result, as a reader that does not know it has one row must.
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const std::string nome(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                sumRaw += sqlite3_column_double(st, 1) + static_cast<double>(nome.size());
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(raw.get(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const double layerSelect = seconds([&] {
+        db->startTransaction();
+        Query q(*db);
+        q.setSql("SELECT nome, valor FROM kalvo_fis.bench_db WHERE id = :id");
+        for (int i = 1; i <= rows; ++i) {
+            q.param("id") = static_cast<double>(i);
+            q.open();
+            sumLayer += q.field("valor").asDouble() + static_cast<double>(q.field("nome").asString().size());
+        }
+        db->commit();
+    });
+    report("SQLite", "select", rawSelect, layerSelect);
+    if (sumRaw != sumLayer)
+        std::printf("SQLite: leituras diferentes (%.2f x %.2f)\n", sumRaw, sumLayer);
+    db.reset();
+    raw.reset();
+    std::filesystem::remove_all(dir);
+}
+
+// --- PostgreSQL ------------------------------------------------------------------------------------------
+
+using PgResult = std::unique_ptr<PGresult, void (*)(PGresult*)>;
+
+PgResult pgCheck(PGconn* conn, PGresult* r)
+{
+    PgResult owned(r, PQclear);
+    const ExecStatusType s = PQresultStatus(r);
+    if (s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK)
+        throw std::runtime_error(PQerrorMessage(conn));
+    return owned;
+}
+
+void benchPostgres(const std::string& conninfo, int rows)
+{
+    std::unique_ptr<PGconn, void (*)(PGconn*)> raw(PQconnectdb(conninfo.c_str()), PQfinish);
+    if (PQstatus(raw.get()) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(raw.get()));
+    auto db = Database::open(conninfo);
+    PGconn* c = raw.get();
+    pgCheck(c, PQexec(c, "CREATE TEMP TABLE bench_raw (id NUMERIC(10) PRIMARY KEY, nome VARCHAR(100), valor NUMERIC(15,2))"));
+    db->executeScript("CREATE TEMP TABLE bench_db (id NUMERIC(10) PRIMARY KEY, nome VARCHAR(100), valor NUMERIC(15,2))");
+
+    const Oid types[] = {1700, 25, 1700}; // numeric, text, numeric: what the layer sends
+    const double rawInsert = seconds([&] {
+        pgCheck(c, PQexec(c, "BEGIN"));
+        pgCheck(c, PQprepare(c, "ins", "INSERT INTO bench_raw VALUES ($1, $2, $3)", 3, types));
+        for (int i = 1; i <= rows; ++i) {
+            const std::string id = std::to_string(i), nome = nameOf(i), valor = std::to_string(i * 1.25);
+            const char* values[] = {id.c_str(), nome.c_str(), valor.c_str()};
+            pgCheck(c, PQexecPrepared(c, "ins", 3, values, nullptr, nullptr, 0));
+        }
+        pgCheck(c, PQexec(c, "COMMIT"));
+    });
+    const double layerInsert = seconds([&] {
+        db->startTransaction();
+        Query q(*db);
+        q.setSql("INSERT INTO bench_db (id, nome, valor) VALUES (:id, :nome, :valor)");
+        for (int i = 1; i <= rows; ++i) {
+            q.param("id") = static_cast<double>(i);
+            q.param("nome") = nameOf(i);
+            q.param("valor") = i * 1.25;
+            q.execSql();
+        }
+        db->commit();
+    });
+    report("PostgreSQL", "insert", rawInsert, layerInsert);
+
+    double sumRaw = 0, sumLayer = 0;
+    const double rawSelect = seconds([&] {
+        pgCheck(c, PQexec(c, "BEGIN"));
+        pgCheck(c, PQprepare(c, "sel", "SELECT nome, valor FROM bench_raw WHERE id = $1", 1, types));
+        for (int i = 1; i <= rows; ++i) {
+            const std::string id = std::to_string(i);
+            const char* values[] = {id.c_str()};
+            PgResult r = pgCheck(c, PQexecPrepared(c, "sel", 1, values, nullptr, nullptr, 0));
+            if (PQntuples(r.get()) == 1)
+                sumRaw += std::strtod(PQgetvalue(r.get(), 0, 1), nullptr)
+                          + static_cast<double>(std::string(PQgetvalue(r.get(), 0, 0)).size());
+        }
+        pgCheck(c, PQexec(c, "COMMIT"));
+    });
+    const double layerSelect = seconds([&] {
+        db->startTransaction();
+        Query q(*db);
+        q.setSql("SELECT nome, valor FROM bench_db WHERE id = :id");
+        for (int i = 1; i <= rows; ++i) {
+            q.param("id") = static_cast<double>(i);
+            q.open();
+            sumLayer += q.field("valor").asDouble() + static_cast<double>(q.field("nome").asString().size());
+        }
+        db->commit();
+    });
+    report("PostgreSQL", "select", rawSelect, layerSelect);
+    if (sumRaw != sumLayer)
+        std::printf("PostgreSQL: leituras diferentes (%.2f x %.2f)\n", sumRaw, sumLayer);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int rows = 100000;
+    std::string pg = std::getenv("KALVO_TEST_PG") ? std::getenv("KALVO_TEST_PG") : "";
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--rows" && i + 1 < argc)
+            rows = std::atoi(argv[++i]);
+        else if (a == "--pg" && i + 1 < argc)
+            pg = argv[++i];
+        else {
+            std::fprintf(stderr, "uso: %s [--rows N] [--pg CONNINFO]\n", argv[0]);
+            return 2;
+        }
+    }
+    try {
+        std::printf("%d linhas por série, cada série numa transação\n", rows);
+        benchSqlite(rows);
+        if (pg.empty())
+            std::printf("PostgreSQL: ignorado (informe --pg CONNINFO ou KALVO_TEST_PG)\n");
+        else
+            benchPostgres(pg, rows);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
