@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,7 +24,8 @@
 namespace kalvo::forms {
 
 std::function<void(QDialog&)> TF_Preview::modalRunner = [](QDialog& d) {
-    d.showMaximized();
+    // Maximised through the state: showing it before exec() would leave it without modality.
+    d.setWindowState(d.windowState() | Qt::WindowMaximized);
     d.exec();
 };
 
@@ -214,29 +217,42 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        auto* view = ppViewer1->findChild<QGraphicsView*>();
+        QScrollBar* bar = view ? view->verticalScrollBar() : nullptr;
+        auto scroll = [&](int steps) {
+            if (bar)
+                bar->setValue(bar->value() + steps * bar->singleStep());
+        };
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             goToPage(static_cast<int>(NumEdit1->value()));
             return true;
         case Qt::Key_PageUp:
-            goToPage(currentPage() - 1);
+            scroll(-10);  // the view is continuous: at a page's top this shows the previous page's bottom
             return true;
         case Qt::Key_PageDown:
-            goToPage(currentPage() + 1);
+            scroll(10);
+            return true;
+        case Qt::Key_Up:
+            scroll(-1);
+            return true;
+        case Qt::Key_Down:
+            scroll(1);
             return true;
         case Qt::Key_Home:
-            if (ctrl) {
-                goToPage(1);
-                return true;
-            }
-            break;
+            goToPage(ctrl ? 1 : currentPage());
+            return true;
         case Qt::Key_End:
             if (ctrl) {
                 goToPage(pageCount());
-                return true;
+            } else if (bar && currentPage() < pageCount()) {
+                goToPage(currentPage() + 1);  // the top of the next page, less one screen: this page's bottom
+                bar->setValue(bar->value() - bar->pageStep());
+            } else if (bar) {
+                bar->setValue(bar->maximum());
             }
-            break;
+            return true;
         default:
             break;
         }

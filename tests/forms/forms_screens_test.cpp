@@ -8,8 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QImage>
+#include <QPrintPreviewWidget>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
@@ -670,6 +673,15 @@ private slots:
             QCOMPARE(p.NumEdit1->value(), double(p.pageCount()));
             p.SpeedButton3->click();
             QCOMPARE(p.currentPage(), 1);
+            // Keys of the page box: Ctrl+End the last page, Ctrl+Home the first, Page Down scrolls.
+            QTest::keyClick(p.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(p.currentPage(), p.pageCount());
+            QTest::keyClick(p.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+            QCOMPARE(p.currentPage(), 1);
+            auto* bar = p.ppViewer1->findChild<QGraphicsView*>()->verticalScrollBar();
+            const int before = bar->value();
+            QTest::keyClick(p.NumEdit1, Qt::Key_PageDown);
+            QCOMPARE(bar->value(), std::min(bar->maximum(), before + 10 * bar->singleStep()));
         };
         s.w.show();
         s.w.Grid = nullptr;

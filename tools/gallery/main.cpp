@@ -1,14 +1,19 @@
 // kalvo-forms-gallery: a small program that opens each template and dialog of the screen framework.
 //
-//   kalvo-forms-gallery [--db URL] [--sql "SELECT ..."] [--idioma 1|2|3]
+//   kalvo-forms-gallery [--db URL] [--sql "SELECT ..."] [--idioma 1|2|3] [--captura DIR]
 //
+// With --captura the gallery opens each screen in turn, saves a picture of it into DIR and exits.
 // The list, detail and search screens work on a sample table of customers in a private SQLite folder
 // (created in a temporary folder and removed at exit). With --db the search dialog also browses the given
 // database with --sql (default: the companies of kalvo_fis.empresa).
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QTimer>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -156,24 +161,99 @@ public:
     QTableView* grid;
 };
 
+// Saves a picture of the next modal window and closes it (so the capture run never waits on a dialog).
+void captureNextModal(const QString& path)
+{
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        QCoreApplication::processEvents();
+        modal->grab().save(path);
+        std::cout << path.toStdString() << "\n";
+        if (auto* d = qobject_cast<QDialog*>(modal))
+            d->reject();
+        timer->deleteLater();
+    });
+    timer->start(200);
+}
+
+int capture(const QString& dir, db::Database& db)
+{
+    MessageService::instance().setHandler([](const MessageRecord&) { return QMessageBox::Ok; });
+    const QDir out(dir);
+    ClienteLista lista(db, nullptr);
+    lista.show();
+    QCoreApplication::processEvents();
+    auto save = [&](QWidget& w, const char* name) {
+        QCoreApplication::processEvents();
+        const QString path = out.filePath(QString::fromLatin1(name));
+        w.grab().save(path);
+        std::cout << path.toStdString() << "\n";
+    };
+    save(lista, "TF_EntryGrid5.png");
+    {
+        ClienteDetalhe detalhe(&lista);
+        detalhe.MainTable = &lista.MainTable;
+        lista.MainTable.edit();
+        detalhe.FormShow();
+        detalhe.show();
+        save(detalhe, "TF_DetailGrid5.png");
+        lista.MainTable.cancel();
+        detalhe.MainTable = nullptr;
+        detalhe.close();
+    }
+    captureNextModal(out.filePath(QStringLiteral("TF_FiltroGlobal2.png")));
+    lista.B_Filtro->click();
+    captureNextModal(out.filePath(QStringLiteral("TF_Preview_TF_Listagem5.png")));
+    lista.B_Print->click();
+    {
+        TF_PesquisaGlobal5 search(db, nullptr);
+        search.Word_Search->setText(QStringLiteral("ltda"));
+        captureNextModal(out.filePath(QStringLiteral("TF_PesquisaGlobal5.png")));
+        search.Open(QStringLiteral("SELECT codigo, nome, valor FROM cliente"), 1, 2, 3, pgWordSearch);
+    }
+    {
+        TF_Erro erro(&db);
+        captureNextModal(out.filePath(QStringLiteral("TF_Erro.png")));
+        erro.Translate(nullptr, std::runtime_error("ORA-00001: restrição exclusiva violada"));
+    }
+    {
+        TF_Single_Form5 single(nullptr);
+        auto* edit = new TNumEdit(&single);
+        edit->setValue(-1234.5);
+        single.clientLayout()->addWidget(edit);
+        single.show();
+        save(single, "TF_Single_Form5_TNumEdit.png");
+    }
+    lista.close();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     KalvoApplication app(argc, argv);
     app.setApplicationDisplayName(QStringLiteral("Kalvo"));
+    // Numbers and dates follow the Brazilian conventions whatever the language of the screens.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QString url, browseSql = QStringLiteral("SELECT codigo_empresa, razao_social FROM kalvo_fis.empresa");
     int language = 1;
+    QString captureDir;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--db") && i + 1 < args.size())
             url = args[++i];
         else if (args[i] == QLatin1String("--sql") && i + 1 < args.size())
             browseSql = args[++i];
+        else if (args[i] == QLatin1String("--captura") && i + 1 < args.size())
+            captureDir = args[++i];
         else if (args[i] == QLatin1String("--idioma") && i + 1 < args.size())
             language = LanguageDispatcher::languageFromParameter(args[++i]);
         else {
-            std::cerr << "Uso: kalvo-forms-gallery [--db URL] [--sql \"SELECT ...\"] [--idioma 1|2|3]\n";
+            std::cerr << "Uso: kalvo-forms-gallery [--db URL] [--sql \"SELECT ...\"] [--idioma 1|2|3] [--captura PASTA]\n";
             return 2;
         }
     }
@@ -198,6 +278,8 @@ int main(int argc, char** argv)
     LanguageDispatcher::instance().setActiveLanguage(language);
     TF_Erro erro(sample.get());
     erro.install();
+    if (!captureDir.isEmpty())
+        return capture(captureDir, *sample);
 
     QWidget window;
     window.setWindowTitle(T("Galeria do framework de telas"));
