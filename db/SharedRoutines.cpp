@@ -87,6 +87,17 @@ Value sqliteGetEmpresa(Database& db, const std::vector<Value>&)
     return q.eof() ? Value() : q.field("empresa");
 }
 
+// The user's restriction flag `column` of kalvo.kalvo_restricao_usuario (0 when the user has no row). The
+// user is the one DatabaseUser reports for this connection.
+Value sqliteRestricao(Database& db, const char* column)
+{
+    Query q(db);
+    q.setSql(std::string("SELECT ") + column + " AS flag FROM kalvo.kalvo_restricao_usuario WHERE usuario = :usuario");
+    q.param("usuario") = SharedRoutines::DatabaseUser(db);
+    q.open();
+    return Value(q.eof() ? 0.0 : q.field("flag").asDouble());
+}
+
 void setEmpresaProcedure(Database& db, const ProcParams& params)
 {
     const Value& empresa = params["empresa"];
@@ -130,6 +141,12 @@ void SharedRoutines::RegisterSessionPackage()
     registry.registerProcedure("KALVO.PKG_KALVO.SET_EMPRESA", setEmpresaProcedure);
     registry.registerProcedure("KALVO.SET_NLS_PARAMETERS", setNlsParametersProcedure);
     registry.registerFunction("kalvo_get_empresa", 0, sqliteGetEmpresa);
+    registry.registerFunction("pkg_kalvo_get_no_insert", 0,
+                              [](Database& db, const std::vector<Value>&) { return sqliteRestricao(db, "no_insert"); });
+    registry.registerFunction("pkg_kalvo_get_no_update", 0,
+                              [](Database& db, const std::vector<Value>&) { return sqliteRestricao(db, "no_update"); });
+    registry.registerFunction("pkg_kalvo_get_no_delete", 0,
+                              [](Database& db, const std::vector<Value>&) { return sqliteRestricao(db, "no_delete"); });
 }
 
 DateTime SharedRoutines::ServerDateTime(Database& db)

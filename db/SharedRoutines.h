@@ -77,8 +77,9 @@ public:
     static void RunAfterConnectSteps(Database& db, const std::vector<std::string>& connectionParams,
                                      const std::string& rolePassword);
 
-    // Registers KALVO.PKG_KALVO.SET_EMPRESA, KALVO.SET_NLS_PARAMETERS (procedures) and the SQL function
-    // kalvo_get_empresa() (SQLite; PostgreSQL has it from the schema scripts). Runs at program start; calling
+    // Registers KALVO.PKG_KALVO.SET_EMPRESA, KALVO.SET_NLS_PARAMETERS (procedures) and the SQL functions
+    // kalvo_get_empresa() and pkg_kalvo_get_no_insert/no_update/no_delete() (the screen restrictions of the
+    // connection's user, 0 or 1) (SQLite; PostgreSQL has them from the schema scripts). Runs at program start; calling
     // it again changes nothing.
     static void RegisterSessionPackage();
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 using kalvo::db::Database;
 using kalvo::db::DatabaseError;
@@ -179,6 +180,29 @@ TEST_P(SharedRoutinesDb, IsRecordModifiedFollowsTheEditState)
     EXPECT_FALSE(SharedRoutines::IsRecordModified(&q)); // fresh insert, every field null
     q.setField("razao_social", Value("Delta"));
     EXPECT_TRUE(SharedRoutines::IsRecordModified(&q));
+}
+
+// The screens read these flags; a user without a row is unrestricted, and another user's row does not count.
+TEST_P(SharedRoutinesDb, ScreenRestrictionsBelongToTheConnectionsUser)
+{
+    const std::string sql = "SELECT COALESCE(pkg_kalvo_get_no_insert(),0) NO_INSERT, "
+                            "COALESCE(pkg_kalvo_get_no_update(),0) NO_UPDATE, "
+                            "COALESCE(pkg_kalvo_get_no_delete(),0) NO_DELETE";
+    auto flags = [&] {
+        kalvo::db::Query q(db());
+        q.setSql(sql);
+        q.open();
+        return std::vector<double>{q.field("NO_INSERT").asDouble(), q.field("NO_UPDATE").asDouble(),
+                                   q.field("NO_DELETE").asDouble()};
+    };
+    EXPECT_EQ(flags(), (std::vector<double>{0, 0, 0}));
+    db().execute("insert into kalvo.kalvo_restricao_usuario (usuario, no_insert, no_update, no_delete) "
+                 "values ('outro_usuario', 1, 1, 1)");
+    EXPECT_EQ(flags(), (std::vector<double>{0, 0, 0}));
+    db().execute("insert into kalvo.kalvo_restricao_usuario (usuario, no_insert, no_update, no_delete) "
+                 "values (:u, 0, 1, 1)",
+                 {{"u", SharedRoutines::DatabaseUser(db())}});
+    EXPECT_EQ(flags(), (std::vector<double>{0, 1, 1}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SharedRoutinesDb, kalvo::test::allBackends(), kalvo::test::backendName);
