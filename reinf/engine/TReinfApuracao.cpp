@@ -192,6 +192,33 @@ void TReinfApuracao::reabrirReinf()
     FEvento4099->enviar(true);
 }
 
+std::string TReinfApuracao::documentoAssinado(double pIdEvento)
+{
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "SELECT tipo_evento FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id AND id_reinf_apuracao = :apuracao");
+    q->param("id") = pIdEvento;
+    q->param("apuracao") = FIdApuracaoReinf;
+    q->open();
+    if (q->eof())
+        throw std::runtime_error("Evento " + db::Value(pIdEvento).asString() + " não encontrado nesta apuração.");
+    const std::string tipo = q->field("tipo_evento").asString();
+    configurar();
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    transmissor.limparTransmissor();
+    if (tipo == "R1000")
+        FEvento1000->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R1070")
+        FEvento1070->carregarDados(transmissor.eventos(), pIdEvento);
+    else
+        throw std::runtime_error("O documento de um evento " + tipo +
+                                 " não enviado é gerado somente no envio; consulte-o depois de enviado.");
+    transmissor.eventos().GerarXMLs();
+    std::string documento;
+    transmissor.eventos().ReinfEventos.ParaCada([&](TReinfEvento& e) { documento += e.XML; });
+    transmissor.limparTransmissor();
+    return documento;
+}
+
 bool TReinfApuracao::PossuiFechamentoAutrorizado() const
 {
     return TGenericReinf::getInstance().eventoAutorizadoNaReceita(teR2099, FIdApuracaoReinf) > 0;
