@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <regex>
 #include <strings.h>
@@ -262,7 +263,9 @@ void PostgresDatabase::runInto(const NamedSql& sql, const std::vector<const Valu
     if (cacheable(sql.native())) {
         auto it = prepared_.find(key);
         if (it == prepared_.end()) {
-            const std::string name = "kalvo_db_" + std::to_string(++nextStatement_);
+            // Named after this object too: the host and the module may each hold a Database on one connection.
+            const std::string name = "kalvo_db_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "_" +
+                                     std::to_string(++nextStatement_);
             check(ResultPtr(PQprepare(conn_, name.c_str(), sql.native().c_str(), n, types.data())));
             it = prepared_.emplace(key, name).first;
         }

@@ -1,0 +1,103 @@
+#include "reinf/documents/HttpTransport.h"
+
+#include <mutex>
+
+namespace kalvo::reinf {
+
+namespace {
+
+void initCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t appendBody(char* data, size_t size, size_t n, void* user)
+{
+    static_cast<std::string*>(user)->append(data, size * n);
+    return size * n;
+}
+
+struct SlistFree {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+HttpTransportError::HttpTransportError(int codigoInterno, long statusHttp, const std::string& url,
+                                       const std::string& descricao, const std::string& resposta)
+    : std::runtime_error("Erro Interno: " + std::to_string(codigoInterno) + "\r\nErro HTTP: " +
+                         std::to_string(statusHttp) + "\r\nURL: " + url + "\r\n" + descricao + "\r\n" + resposta),
+      codigoInterno_(codigoInterno), statusHttp_(statusHttp)
+{
+}
+
+HttpTransport::HttpTransport(Config config) : config_(std::move(config))
+{
+    initCurl();
+    curl_.reset(curl_easy_init());
+    if (!curl_)
+        throw std::runtime_error("Não foi possível iniciar a biblioteca de comunicação HTTPS.");
+}
+
+HttpTransport::Resposta HttpTransport::executar(const Pedido& pedido)
+{
+    CURL* c = curl_.get();
+    curl_easy_reset(c);  // keeps the connection cache
+    Resposta resposta;
+    char erro[CURL_ERROR_SIZE] = {0};
+
+    std::unique_ptr<curl_slist, SlistFree> headers;
+    auto addHeader = [&](const std::string& h) { headers.reset(curl_slist_append(headers.release(), h.c_str())); };
+    if (!pedido.contentType.empty())
+        addHeader("Content-Type: " + pedido.contentType);
+    if (!pedido.soapAction.empty())
+        addHeader("SOAPAction: \"" + pedido.soapAction + "\"");
+    addHeader("Expect:");
+
+    curl_easy_setopt(c, CURLOPT_URL, pedido.url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    if (!pedido.corpo.empty()) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, pedido.corpo.data());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(pedido.corpo.size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta.corpo);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config_.timeoutConexaoMs));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(config_.timeoutConexaoMs) + config_.timeoutEnvioMs + config_.timeoutRecepcaoMs);
+
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!config_.caBundle.empty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, config_.caBundle.c_str());
+    if (config_.tls12Minimo)
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, CURL_SSLVERSION_TLSv1_2);
+    if (!config_.certificadoPem.empty()) {
+        curl_blob cert{const_cast<char*>(config_.certificadoPem.data()), config_.certificadoPem.size(),
+                       CURL_BLOB_COPY};
+        curl_blob key{const_cast<char*>(config_.chavePem.data()), config_.chavePem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
+        curl_easy_setopt(c, CURLOPT_SSLCERT_BLOB, &cert);
+        curl_easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
+        curl_easy_setopt(c, CURLOPT_SSLKEY_BLOB, &key);
+    }
+
+    const CURLcode rc = curl_easy_perform(c);
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+    if (rc != CURLE_OK) {
+        const std::string descricao = erro[0] ? erro : curl_easy_strerror(rc);
+        throw HttpTransportError(static_cast<int>(rc), resposta.status, pedido.url, descricao, resposta.corpo);
+    }
+    return resposta;
+}
+
+}  // namespace kalvo::reinf

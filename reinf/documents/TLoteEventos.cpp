@@ -1,0 +1,74 @@
+#include "reinf/documents/TLoteEventos.h"
+
+#include <cctype>
+#include <stdexcept>
+
+#include "reinf/documents/TReinfEndpoints.h"
+#include "reinf/documents/XmlTexto.h"
+
+namespace kalvo::reinf {
+
+TLoteEventos::TLoteEventos(int layout, std::string idContribuinte, std::string namespaceSchemas)
+    : layout_(layout), idContribuinte_(std::move(idContribuinte)), namespaceSchemas_(std::move(namespaceSchemas))
+{
+    TReinfEndpoints::versaoTexto(layout_);  // rejects an unknown layout at once
+}
+
+std::string TLoteEventos::idDoDocumento(const std::string& documento)
+{
+    std::string id = "ID";
+    const auto p = documento.find("id=");
+    if (p == std::string::npos || p + 3 >= documento.size())
+        return id;
+    const std::string trecho = documento.substr(p + 4, 38);
+    for (char c : trecho)
+        if (std::isdigit(static_cast<unsigned char>(c)))
+            id += c;
+    return id;
+}
+
+void TLoteEventos::Adicionar(const std::string& xmlAssinado)
+{
+    static const std::string fim = "</Reinf>";
+    std::vector<TItemLoteEventos> novos;  // appended only when the whole text was cut
+    std::string resto = XmlTexto::trim(xmlAssinado);
+    while (!resto.empty()) {
+        const auto p = resto.find(fim);
+        if (p == std::string::npos)
+            throw std::runtime_error("Documento do evento incompleto: o texto após o último </Reinf> não forma um "
+                                     "documento e não pode ser enviado no lote.");
+        const std::string documento = XmlTexto::semDeclaracao(resto.substr(0, p + fim.size()));
+        novos.push_back({idDoDocumento(documento), documento});
+        resto = XmlTexto::trim(std::string_view(resto).substr(p + fim.size()));
+    }
+    itens_.insert(itens_.end(), novos.begin(), novos.end());
+}
+
+std::string TLoteEventos::Xml() const
+{
+    std::string out;
+    auto eventos = [&](const char* atributo) {
+        for (const auto& item : itens_)
+            out += std::string("<evento ") + atributo + "=\"" + XmlTexto::escapar(item.Id) + "\"> " + item.XML +
+                   "</evento>";
+    };
+    if (TReinfEndpoints::ehVersao2(layout_)) {
+        const bool cnpj = idContribuinte_.size() == 14;
+        // A CNPJ is identified by its root (8 digits); a CPF by all of its 11 digits.
+        const std::string nrInsc = cnpj ? idContribuinte_.substr(0, 8) : idContribuinte_;
+        out += "<Reinf xmlns=\"" + XmlTexto::escapar(namespaceSchemas_) +
+               "envioLoteEventosAssincrono/v1_00_00\"><envioLoteEventos><ideContribuinte><tpInsc>" +
+               (cnpj ? "1" : "2") + "</tpInsc><nrInsc>" + XmlTexto::escapar(nrInsc) +
+               "</nrInsc></ideContribuinte><eventos>";
+        eventos("Id");
+        out += "</eventos></envioLoteEventos></Reinf>";
+    } else {
+        out += "<Reinf xmlns=\"" + XmlTexto::escapar(namespaceSchemas_) + "envioLoteEventos/v" +
+               TReinfEndpoints::versaoTexto(layout_) + "\"><loteEventos>";
+        eventos("id");
+        out += "</loteEventos></Reinf>";
+    }
+    return out;
+}
+
+}  // namespace kalvo::reinf

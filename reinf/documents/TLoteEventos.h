@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kalvo::reinf {
+
+// One document of a batch: the event's signed document without XML declaration, and its Id
+// ("ID" + the digits of the 38 characters after the document's first `id=` and its quote).
+struct TItemLoteEventos {
+    std::string Id;
+    std::string XML;
+};
+
+// The batch (lote) sent to the EFD-Reinf service, built anew for every send.
+// Layout given by ordinal (0..4 the 1.x layouts, 5..6 the 2.x layouts); `idContribuinte` is the company's
+// CNPJ (14 characters) or CPF; `namespaceSchemas` the base of the schema namespaces.
+// Adicionar() cuts a signed event text into documents (each ending at "</Reinf>") and appends one item per
+// document; it throws a Portuguese error when text is left that does not end with "</Reinf>".
+// Xml() writes the batch document (UTF-8, no declaration, no whitespace between tags).
+class TLoteEventos {
+public:
+    TLoteEventos(int layout, std::string idContribuinte, std::string namespaceSchemas);
+
+    void Adicionar(const std::string& xmlAssinado);
+    const std::vector<TItemLoteEventos>& Itens() const { return itens_; }
+    std::string Xml() const;
+
+    static std::string idDoDocumento(const std::string& documento);
+
+private:
+    int layout_;
+    std::string idContribuinte_;
+    std::string namespaceSchemas_;
+    std::vector<TItemLoteEventos> itens_;
+};
+
+}  // namespace kalvo::reinf

@@ -1,0 +1,192 @@
+#include "db/Database.h"
+#include "db/DateTime.h"
+#include "forms/LanguageDispatcher.h"
+#include "forms/MessageService.h"
+#include "forms/TF_Erro.h"
+#include "forms/TF_PesquisaGlobal5.h"
+#include "host/ModuleApplication.h"
+#include "host/TDataModule_Library.h"
+#include "reinf/engine/TGenericReinf.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using kalvo::db::DateTime;
+using kalvo::forms::MessageRecord;
+using kalvo::forms::MessageService;
+using kalvo::reinf::ModuleApplication;
+
+namespace {
+
+KalvoDbHandle handleOf(kalvo::db::Database& db)
+{
+    return KalvoDbHandle{db.kind() == kalvo::db::Database::Kind::Sqlite ? KALVO_DB_SQLITE : KALVO_DB_POSTGRESQL,
+                         db.nativeHandle()};
+}
+
+// Captures every message box instead of showing it.
+class CapturedMessages {
+public:
+    CapturedMessages()
+    {
+        previous_ = MessageService::instance().setHandler([this](const MessageRecord& m) {
+            shown.push_back(m);
+            return QMessageBox::Ok;
+        });
+    }
+    ~CapturedMessages() { MessageService::instance().setHandler(previous_); }
+    std::vector<MessageRecord> shown;
+
+private:
+    MessageService::Handler previous_;
+};
+
+class ModuleDb : public kalvo::test::BackendParam {
+protected:
+    void addSessionRow(const std::string& name, const std::string& value, double order)
+    {
+        db().execute("insert into kalvo.kalvo_session (name, c_value, n_value) values (:n, :v, :o)",
+                     {{"n", name}, {"v", value}, {"o", order}});
+    }
+    int sessionRows()
+    {
+        return static_cast<int>(
+            db().execute("select count(*) from kalvo.kalvo_session").rows.front().front().asInt64());
+    }
+};
+
+TEST_P(ModuleDb, DBSyncTakesTheSessionParametersOnceAndSetsTheLanguage)
+{
+    struct Case {
+        std::optional<std::string> language;
+        int expected;
+    };
+    const Case cases[] = {{std::string("2"), 2}, {std::string("3"), 3}, {std::string("x"), 1}, {std::nullopt, 1}};
+    ModuleApplication app;
+    const KalvoDbHandle handle = handleOf(db());
+    for (const auto& c : cases) {
+        app.DataModule_Library()->siLangDispatcher_Main().setActiveLanguage(3 - (c.expected == 3));
+        if (c.language)
+            addSessionRow("*BDE*LANGUAGE", *c.language, 1);
+        addSessionRow("*BDE*USER NAME", "ana", 2);
+        addSessionRow("OUTRA", "fica", 3);
+        app.DBSync(&handle);
+        EXPECT_EQ(app.activeLanguage(), c.expected) << c.language.value_or("(sem)");
+        EXPECT_EQ(app.DataModule_Library()->param("USER NAME").value_or(""), "ana");
+        EXPECT_EQ(app.DataModule_Library()->params().size(), c.language ? 2u : 1u);
+        EXPECT_EQ(sessionRows(), 1); // only the row that is not the module's
+        db().execute("delete from kalvo.kalvo_session");
+    }
+
+    // Nothing written again: the second binding gets an empty list and Portuguese.
+    app.DBSync(&handle);
+    EXPECT_TRUE(app.DataModule_Library()->params().empty());
+    EXPECT_EQ(app.activeLanguage(), 1);
+
+    // Bound: the register and the dialogs work on the host's connection, the error handler is installed.
+    EXPECT_TRUE(app.errorHandlerInstalled());
+    ASSERT_NE(app.mainWindow(), nullptr);
+    ASSERT_NE(app.F_PesquisaGlobal5(), nullptr);
+    EXPECT_EQ(&app.F_PesquisaGlobal5()->Query.database(), &app.DataModule_Library()->Database1());
+    EXPECT_EQ(app.DataModule_Library()->Database1().nativeHandle(), db().nativeHandle());
+    EXPECT_EQ(kalvo::reinf::TGenericReinf::getInstance().attached(), &app.DataModule_Library()->Database1());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ModuleDb, kalvo::test::allBackends(), kalvo::test::backendName);
+
+TEST(ModuleApplication, ClockCheckOpensWithinOneEighthOfADay)
+{
+    struct Case {
+        const char* name;
+        DateTime server;
+        DateTime local;
+        bool modal;
+        bool warns;
+    };
+    const DateTime noon{2026, 9, 10, 12, 0, 0};
+    const Case cases[] = {
+        {"servidor 2h59 adiantado", {2026, 9, 10, 14, 59, 0}, noon, true, false},
+        {"servidor 3h01 atrasado", {2026, 9, 10, 8, 59, 0}, noon, true, true},
+        {"servidor 3h01 adiantado", {2026, 9, 10, 15, 1, 0}, noon, true, true},
+        {"exatamente 0,125 dia adiantado", {2026, 9, 10, 15, 0, 0}, noon, true, false},
+        {"exatamente 0,125 dia atrasado", {2026, 9, 10, 9, 0, 0}, noon, true, false},
+        {"um segundo além", {2026, 9, 10, 15, 0, 1}, noon, true, true},
+        {"virada do dia", {2026, 9, 10, 23, 30, 0}, {2026, 9, 11, 1, 0, 0}, true, false},
+        {"virada do mês, 3h01", {2026, 9, 30, 22, 0, 0}, {2026, 10, 1, 1, 1, 0}, true, true},
+        {"não modal não verifica", {2026, 9, 12, 0, 0, 0}, noon, false, false},
+    };
+    ModuleApplication app;
+    for (const auto& c : cases) {
+        std::vector<std::string> reads;
+        app.setClocks(
+            [&] {
+                reads.push_back("servidor");
+                return c.server;
+            },
+            [&] {
+                reads.push_back("local");
+                return c.local;
+            });
+        CapturedMessages messages;
+        const auto result = app.Ex_F_ApuracaoReinf(c.modal);
+        if (c.warns) {
+            EXPECT_EQ(result, ModuleApplication::Abertura::RelogioDivergente) << c.name;
+            ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+            EXPECT_EQ(messages.shown[0].text, "Data/hora do servidor é muito diferente do computador local.");
+            EXPECT_EQ(messages.shown[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(messages.shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        } else {
+            EXPECT_EQ(result, ModuleApplication::Abertura::TelaIndisponivel) << c.name;
+            EXPECT_TRUE(messages.shown.empty()) << c.name;
+        }
+        const std::vector<std::string> expectedReads =
+            c.modal ? std::vector<std::string>{"servidor", "local"} : std::vector<std::string>{};
+        EXPECT_EQ(reads, expectedReads) << c.name;
+    }
+}
+
+TEST(ModuleApplication, LoadCreatesTheApplicationAndLibExitReleasesInOrder)
+{
+    ASSERT_EQ(QApplication::instance(), nullptr);
+    auto app = std::make_unique<ModuleApplication>();
+    EXPECT_TRUE(app->ownsApplication());
+    ASSERT_NE(QApplication::instance(), nullptr);
+    EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), "dd/MM/yyyy");
+    EXPECT_EQ(app->activeLanguage(), 1);
+    EXPECT_FALSE(app->errorHandlerInstalled());
+
+    auto test = kalvo::test::TestDatabase::create(kalvo::test::Backend::Sqlite);
+    const KalvoDbHandle handle = handleOf(test->db());
+    app->DBSync(&handle);
+
+    std::vector<std::string> order;
+    auto watch = [&](QObject* object, const char* name, auto global) {
+        QObject::connect(object, &QObject::destroyed, [&order, name, global, a = app.get()] {
+            order.push_back(name);
+            EXPECT_EQ((a->*global)(), nullptr) << name << ": global still set while destroyed";
+        });
+    };
+    watch(app->F_PesquisaGlobal5(), "TF_PesquisaGlobal5", &ModuleApplication::F_PesquisaGlobal5);
+    watch(app->F_Erro(), "TF_Erro", &ModuleApplication::F_Erro);
+    watch(app->DataModule_Library(), "TDataModule_Library", &ModuleApplication::DataModule_Library);
+
+    app->LibExit();
+    EXPECT_EQ(order, (std::vector<std::string>{"TF_PesquisaGlobal5", "TF_Erro", "TDataModule_Library"}));
+    EXPECT_FALSE(app->errorHandlerInstalled());
+    // The data module closed Database1: nothing of the module still works on the host's connection, which
+    // stays open for the host.
+    EXPECT_EQ(kalvo::reinf::TGenericReinf::getInstance().attached(), nullptr);
+    EXPECT_EQ(test->db().execute("select count(*) from kalvo.kalvo_session").rows.size(), 1u);
+
+    app.reset();
+    EXPECT_EQ(QApplication::instance(), nullptr);
+}
+
+} // namespace

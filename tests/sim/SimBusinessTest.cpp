@@ -1,0 +1,180 @@
+// The simulator's checks of each event: format (namespace, schema, signature) and business rules, with
+// their occurrence codes; and its state surviving a restart when kept in a file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "tests/sim/SimTestSupport.h"
+
+using namespace kalvo::reinf;
+using namespace kalvo::reinf::simtest;
+
+namespace {
+
+constexpr int kV2 = 6;
+
+struct Retorno {
+    std::string cdRetorno;
+    std::string codResp;  // first occurrence, "" when none
+    std::string recibo;
+    std::string protocolo;
+};
+
+// Sends one signed event and consults until processed (bounded); the outcome of that event.
+Retorno enviar(int porta, const std::string& assinado)
+{
+    TWebServices ws(conexao(porta, kV2));
+    ws.EnvioLote.Enviar({assinado});
+    Retorno r;
+    r.protocolo = ws.EnvioLote.RetEnvioLote.dadosRecepcaoLote.protocoloEnvio;
+    for (int i = 0; i < 60; ++i) {
+        ws.Consultar.Consultar(r.protocolo);
+        if (ws.Consultar.RetEnvioLote.Status.cdStatus != 1)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto& eventos = ws.Consultar.RetEnvioLote.evento;
+    if (eventos.empty())
+        return r;
+    const auto& doc = eventos[0].evtRet.Id.empty() ? eventos[0].evtTotal : eventos[0].evtRet;
+    r.cdRetorno = doc.IdeStatus.cdRetorno;
+    r.codResp = doc.IdeStatus.regOcorrs.empty() ? "" : doc.IdeStatus.regOcorrs[0].codResp;
+    r.recibo = doc.InfoRecEv.nrRecArqBase;
+    return r;
+}
+
+class SimBusiness : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sim_ = new SimuladorProcesso({"--atraso-processamento-ms", "150"}); }
+    static void TearDownTestSuite()
+    {
+        delete sim_;
+        sim_ = nullptr;
+    }
+    void TearDown() override { controle(sim_->porta(), "falha=nenhuma&atraso_processamento_ms=150"); }
+    static int porta() { return sim_->porta(); }
+    static SimuladorProcesso* sim_;
+};
+SimuladorProcesso* SimBusiness::sim_ = nullptr;
+
+TEST_F(SimBusiness, FormatChecksRejectTheEventWithTheirCodes)
+{
+    const std::string nr = "60000001";
+    const std::string assinado = assinar(r1000(novoId(nr), nr), "evtInfoContri");
+    std::string adulterado = assinado;
+    adulterado.replace(adulterado.find("MARIA DA SILVA"), 14, "JOANA DA SILVA");
+    std::string namespaceDesconhecido = r1000(novoId(nr), nr);
+    namespaceDesconhecido.replace(namespaceDesconhecido.find("v2_01_02"), 8, "v9_99_99");
+    std::string foraDoEsquema = r1000(novoId(nr), nr);
+    foraDoEsquema.replace(foraDoEsquema.find("<classTrib>99"), 13, "<classTrib>ABC");
+    const struct {
+        const char* nome;
+        std::string documento;
+        const char* codigo;
+    } casos[] = {
+        {"assinatura adulterada", adulterado, "MS0017"},
+        {"sem assinatura", r1000(novoId(nr), nr), "MS0017"},
+        {"namespace desconhecido", assinar(namespaceDesconhecido, "evtInfoContri"), "MS0030"},
+        {"fora do esquema", assinar(foraDoEsquema, "evtInfoContri"), "MS0016"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Retorno r = enviar(porta(), c.documento);
+        EXPECT_EQ(r.cdRetorno, "1");
+        EXPECT_EQ(r.codResp, c.codigo);
+    }
+}
+
+TEST_F(SimBusiness, EventIdAlreadyReceivedIsRejected)
+{
+    const std::string assinado = assinar(r1000(novoId("61000001"), "61000001"), "evtInfoContri");
+    EXPECT_EQ(enviar(porta(), assinado).cdRetorno, "0");
+    const Retorno segundo = enviar(porta(), assinado);
+    EXPECT_EQ(segundo.cdRetorno, "1");
+    EXPECT_EQ(segundo.codResp, "MS1001");
+}
+
+TEST_F(SimBusiness, TaxpayerAlterationNeedsAnEarlierInclusion)
+{
+    const std::string nr = "62000001";
+    EXPECT_EQ(enviar(porta(), assinar(r1000(novoId(nr), nr, "alteracao"), "evtInfoContri")).codResp, "MS1005");
+    EXPECT_EQ(enviar(porta(), assinar(r1000(novoId(nr), nr, "inclusao"), "evtInfoContri")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r1000(novoId(nr), nr, "alteracao"), "evtInfoContri")).cdRetorno, "0");
+}
+
+TEST_F(SimBusiness, ExclusionMustNameAKnownReceipt)
+{
+    const std::string nr = "63000001";
+    EXPECT_EQ(enviar(porta(), assinar(r9000(novoId(nr), nr, "R-2010", "999-02-2010-2507-999", "2025-07"), "evtExclusao"))
+                  .codResp,
+              "MS1003");
+    const Retorno servico = enviar(porta(), assinar(r2010(novoId(nr), nr, "2025-07"), "evtServTom"));
+    ASSERT_EQ(servico.cdRetorno, "0");
+    const std::string exclusao = r9000(novoId(nr), nr, "R-2010", servico.recibo, "2025-07");
+    EXPECT_EQ(enviar(porta(), assinar(exclusao, "evtExclusao")).cdRetorno, "0");
+    // The receipt is gone once excluded.
+    EXPECT_EQ(enviar(porta(), assinar(r9000(novoId(nr), nr, "R-2010", servico.recibo, "2025-07"), "evtExclusao")).codResp,
+              "MS1003");
+}
+
+TEST_F(SimBusiness, ClosedPeriodRefusesEventsUntilReopened)
+{
+    const std::string nr = "64000001", per = "2025-06";
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).codResp, "MS1004");
+    EXPECT_EQ(enviar(porta(), assinar(r2098(novoId(nr), nr, per), "evtReabreEvPer")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).cdRetorno, "0");
+}
+
+TEST_F(SimBusiness, ClosingWaitsForRejectedPeriodicEventsToBeResent)
+{
+    const std::string nr = "65000001", per = "2025-05";
+    const std::string idRejeitado = novoId(nr);
+    controle(porta(), "falha=rejeitar-evento&evento=" + idRejeitado);
+    EXPECT_EQ(enviar(porta(), assinar(r2010(idRejeitado, nr, per), "evtServTom")).codResp, "MS1099");
+    controle(porta(), "falha=nenhuma");
+    EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).codResp, "MS1002");
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).cdRetorno, "0");
+}
+
+TEST_F(SimBusiness, ClosingWhilePeriodicEventsArePendingIsRejected)
+{
+    const std::string nr = "66000001", per = "2025-04";
+    controle(porta(), "atraso_processamento_ms=1500");
+    TWebServices ws(conexao(porta(), kV2));
+    ws.EnvioLote.Enviar({assinar(r2010(novoId(nr), nr, per), "evtServTom")});
+    controle(porta(), "atraso_processamento_ms=150");
+    const Retorno r = enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer"));
+    EXPECT_EQ(r.cdRetorno, "1");
+    EXPECT_EQ(r.codResp, "MS1002");
+}
+
+TEST(SimState, SurvivesARestartWhenKeptInAFile)
+{
+    const auto arquivo = std::filesystem::temp_directory_path() /
+                         ("kalvo-sim-estado-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                          std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".db");
+    const std::string nr = "67000001", per = "2025-03";
+    std::string protocolo;
+    {
+        SimuladorProcesso sim({"--state", arquivo.string(), "--atraso-processamento-ms", "100"});
+        const Retorno r = enviar(sim.porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer"));
+        ASSERT_EQ(r.cdRetorno, "0");
+        protocolo = r.protocolo;
+    }
+    {
+        SimuladorProcesso sim({"--state", arquivo.string(), "--atraso-processamento-ms", "100"});
+        TWebServices ws(conexao(sim.porta(), kV2));
+        ws.Consultar.Consultar(protocolo);
+        EXPECT_EQ(ws.Consultar.RetEnvioLote.Status.cdStatus, 2);
+        EXPECT_EQ(ws.Consultar.RetEnvioLote.evento.size(), 2u);
+        EXPECT_EQ(enviar(sim.porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).codResp, "MS1004");
+    }
+    std::filesystem::remove(arquivo);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "tests/sim/SimTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "reinf/documents/Certificate.h"
+#include "reinf/documents/HttpTransport.h"
+#include "reinf/documents/XmlSigner.h"
+
+extern char** environ;
+
+namespace kalvo::reinf::simtest {
+
+namespace {
+
+std::string pastaTemporaria()
+{
+    std::string modelo = (std::filesystem::temp_directory_path() / "kalvo-sim-XXXXXX").string();
+    if (!mkdtemp(modelo.data()))
+        throw std::runtime_error("mkdtemp falhou");
+    return modelo;
+}
+
+int executar(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+const Pki& pki()
+{
+    static const Pki p = [] {
+        Pki out;
+        out.pasta = pastaTemporaria();
+        if (executar({"/bin/bash", KALVO_TEST_PKI_SCRIPT, out.pasta, out.senha}) != 0)
+            throw std::runtime_error("falha ao gerar a PKI de teste");
+        static const std::string remover = out.pasta;
+        std::atexit([] { std::filesystem::remove_all(remover); });
+        return out;
+    }();
+    return p;
+}
+
+SimuladorProcesso::SimuladorProcesso(std::vector<std::string> argumentos)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        throw std::runtime_error("pipe falhou");
+    std::vector<std::string> argv = {KALVO_TEST_SIM_EXE, "--pki", pki().pasta, "--port", "0",
+                                     "--schemas", KALVO_TEST_SCHEMA_DIR};
+    argv.insert(argv.end(), argumentos.begin(), argumentos.end());
+    std::vector<char*> args;
+    for (auto& a : argv)
+        args.push_back(a.data());
+    args.push_back(nullptr);
+    std::vector<std::string> ambiente;
+    for (char** e = environ; *e; ++e)
+        ambiente.emplace_back(*e);
+    ambiente.push_back("REINF_SIM_SENHA=" + pki().senha);
+    std::vector<char*> env;
+    for (auto& e : ambiente)
+        env.push_back(e.data());
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_adddup2(&acoes, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&acoes, fds[0]);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, args[0], &acoes, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&acoes);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        throw std::runtime_error("não foi possível iniciar o simulador");
+    }
+    pid_ = pid;
+    std::string linha;
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (linha.find('\n') == std::string::npos && std::chrono::steady_clock::now() < limite) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 200) > 0) {
+            char buf[128];
+            const ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            linha.append(buf, static_cast<size_t>(n));
+        }
+    }
+    close(fds[0]);
+    if (linha.rfind("porta ", 0) != 0) {
+        parar();
+        throw std::runtime_error("o simulador não informou a porta: " + linha);
+    }
+    porta_ = std::stoi(linha.substr(6));
+}
+
+SimuladorProcesso::~SimuladorProcesso()
+{
+    parar();
+}
+
+void SimuladorProcesso::parar()
+{
+    if (pid_ <= 0)
+        return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+ReinfWebServiceSettings settingsPara(int porta)
+{
+    ReinfWebServiceSettings s;
+    const std::string host = "https://127.0.0.1:" + std::to_string(porta);
+    s.hostProducao = s.hostProducaoRestrita = s.hostProducaoV1 = s.hostProducaoRestritaV1 = host;
+    s.caBundle = pki().arquivo("ca.pem");
+    s.timeoutConexaoMs = 2000;
+    s.timeoutEnvioMs = 2000;
+    s.timeoutRecepcaoMs = 2000;
+    return s;
+}
+
+TReinfConexao conexao(int porta, int layout, const std::string& pfx, std::vector<std::string>* log)
+{
+    TReinfConexao c;
+    c.layout = layout;
+    c.homologacao = true;
+    c.idContribuinte = "12345678000195";
+    c.certificado = Certificate::fromPfxFile(pki().arquivo(pfx), pki().senha);
+    c.settings = settingsPara(porta);
+    if (log)
+        c.log = [log](const std::string& m) { log->push_back(m); };
+    return c;
+}
+
+void controle(int porta, const std::string& query)
+{
+    const auto cert = Certificate::fromPfxFile(pki().arquivo("client.pfx"), pki().senha);
+    HttpTransport::Config cfg;
+    cfg.caBundle = pki().arquivo("ca.pem");
+    cfg.certificadoPem = cert->pemCertificate();
+    cfg.chavePem = cert->pemPrivateKey();
+    HttpTransport t(cfg);
+    const auto r = t.executar({"https://127.0.0.1:" + std::to_string(porta) + "/controle?" + query, "-", "text/plain", ""});
+    if (r.status != 200)
+        throw std::runtime_error("controle recusado: " + r.corpo);
+}
+
+std::string novoId(const std::string& nrInsc)
+{
+    static std::atomic<long long> seq{0};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "ID1%s000100%s%05lld", nrInsc.substr(0, 8).c_str(), "20251215120000",
+                  (++seq + static_cast<long long>(getpid()) * 7) % 100000);
+    return buf;
+}
+
+namespace {
+
+const std::string kNs = "http://www.reinf.esocial.gov.br/schemas/";
+
+std::string cabecalho(const std::string& schema, const std::string& elemento, const std::string& id)
+{
+    return "<Reinf xmlns=\"" + kNs + schema + "/v2_01_02\"><" + elemento + " id=\"" + id + "\">";
+}
+
+std::string ideContri(const std::string& nrInsc)
+{
+    return "<ideContri><tpInsc>1</tpInsc><nrInsc>" + nrInsc + "</nrInsc></ideContri>";
+}
+
+const char* const kIdeFixo = "<tpAmb>2</tpAmb><procEmi>1</procEmi><verProc>Kalvo 1.0</verProc>";
+
+}  // namespace
+
+std::string r1000(const std::string& id, const std::string& nrInsc, const std::string& operacao)
+{
+    return cabecalho("evtInfoContribuinte", "evtInfoContri", id) + "<ideEvento>" + kIdeFixo + "</ideEvento>" +
+           ideContri(nrInsc) + "<infoContri><" + operacao +
+           "><idePeriodo><iniValid>2025-01</iniValid></idePeriodo><infoCadastro><classTrib>99</classTrib>"
+           "<indEscrituracao>1</indEscrituracao><indDesoneracao>0</indDesoneracao><indAcordoIsenMulta>0"
+           "</indAcordoIsenMulta><contato><nmCtt>MARIA DA SILVA</nmCtt><cpfCtt>12345678909</cpfCtt></contato>"
+           "</infoCadastro></" + operacao + "></infoContri></evtInfoContri></Reinf>";
+}
+
+std::string r2010(const std::string& id, const std::string& nrInsc, const std::string& perApur)
+{
+    return cabecalho("evtTomadorServicos", "evtServTom", id) + "<ideEvento><indRetif>1</indRetif><perApur>" + perApur +
+           "</perApur>" + kIdeFixo + "</ideEvento>" + ideContri(nrInsc) +
+           "<infoServTom><ideEstabObra><tpInscEstab>1</tpInscEstab><nrInscEstab>" + nrInsc +
+           "000195</nrInscEstab><indObra>0</indObra><idePrestServ><cnpjPrestador>11222333000181</cnpjPrestador>"
+           "<vlrTotalBruto>1000,00</vlrTotalBruto><vlrTotalBaseRet>1000,00</vlrTotalBaseRet><vlrTotalRetPrinc>110,00"
+           "</vlrTotalRetPrinc><indCPRB>0</indCPRB><nfs><serie>1</serie><numDocto>123</numDocto><dtEmissaoNF>" +
+           perApur + "-10</dtEmissaoNF><vlrBruto>1000,00</vlrBruto><infoTpServ><tpServico>100000001</tpServico>"
+           "<vlrBaseRet>1000,00</vlrBaseRet><vlrRetencao>110,00</vlrRetencao></infoTpServ></nfs></idePrestServ>"
+           "</ideEstabObra></infoServTom></evtServTom></Reinf>";
+}
+
+std::string r2098(const std::string& id, const std::string& nrInsc, const std::string& perApur)
+{
+    return cabecalho("evtReabreEvPer", "evtReabreEvPer", id) + "<ideEvento><perApur>" + perApur + "</perApur>" +
+           kIdeFixo + "</ideEvento>" + ideContri(nrInsc) + "</evtReabreEvPer></Reinf>";
+}
+
+std::string r2099(const std::string& id, const std::string& nrInsc, const std::string& perApur)
+{
+    return cabecalho("evtFechamento", "evtFechaEvPer", id) + "<ideEvento><perApur>" + perApur + "</perApur>" +
+           kIdeFixo + "</ideEvento>" + ideContri(nrInsc) +
+           "<infoFech><evtServTm>S</evtServTm><evtServPr>N</evtServPr><evtAssDespRec>N</evtAssDespRec><evtAssDespRep>N"
+           "</evtAssDespRep><evtComProd>N</evtComProd><evtCPRB>N</evtCPRB><evtAquis>N</evtAquis></infoFech>"
+           "</evtFechaEvPer></Reinf>";
+}
+
+std::string r4099(const std::string& id, const std::string& nrInsc, const std::string& perApur, const std::string& fechRet)
+{
+    return cabecalho("evt4099FechamentoDirf", "evtFech", id) + "<ideEvento><perApur>" + perApur + "</perApur>" +
+           kIdeFixo + "</ideEvento>" + ideContri(nrInsc) + "<infoFech><fechRet>" + fechRet +
+           "</fechRet></infoFech></evtFech></Reinf>";
+}
+
+std::string r9000(const std::string& id, const std::string& nrInsc, const std::string& tpEvento,
+                  const std::string& nrRecEvt, const std::string& perApur)
+{
+    return cabecalho("evtExclusao", "evtExclusao", id) + "<ideEvento>" + kIdeFixo + "</ideEvento>" + ideContri(nrInsc) +
+           "<infoExclusao><tpEvento>" + tpEvento + "</tpEvento><nrRecEvt>" + nrRecEvt + "</nrRecEvt><perApur>" +
+           perApur + "</perApur></infoExclusao></evtExclusao></Reinf>";
+}
+
+std::string comVersao(const std::string& xml, const std::string& versao)
+{
+    std::string out = xml;
+    const auto p = out.find("/v2_01_02\"");
+    if (p != std::string::npos)
+        out.replace(p + 1, 8, versao);
+    return out;
+}
+
+std::string assinar(const std::string& xml, const std::string& elemento, const std::string& pfx)
+{
+    static std::mutex m;
+    static std::map<std::string, std::shared_ptr<const Certificate>> certificados;
+    std::shared_ptr<const Certificate> cert;
+    {
+        std::lock_guard lock(m);
+        auto& c = certificados[pfx];
+        if (!c)
+            c = Certificate::fromPfxFile(pki().arquivo(pfx), pki().senha);
+        cert = c;
+    }
+    return XmlSigner(cert).sign(xml, elemento);
+}
+
+std::string schemaFile(const std::string& relativo)
+{
+    return std::string(KALVO_TEST_SCHEMA_DIR) + "/" + relativo;
+}
+
+}  // namespace kalvo::reinf::simtest

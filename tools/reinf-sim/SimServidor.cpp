@@ -1,0 +1,222 @@
+#include "tools/reinf-sim/SimServidor.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include <openssl/x509.h>
+
+#include "reinf/documents/XmlTexto.h"
+
+namespace kalvo::reinf::sim {
+
+namespace {
+
+const char* const kModos[] = {"nenhuma", "atraso", "http500", "http400", "xml-malformado", "conexao-interrompida",
+                              "ms0030", "rejeitar-evento"};
+
+// The CNPJ of the client certificate: the digits after ":" in the subject's common name.
+std::string cnpjCliente(const httplib::Request& req)
+{
+    if (!req.ssl)
+        return {};
+    X509* cert = SSL_get1_peer_certificate(req.ssl);
+    if (!cert)
+        return {};
+    std::string out;
+    char cn[256] = {0};
+    if (X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, cn, sizeof cn) > 0) {
+        const std::string texto = cn;
+        const auto p = texto.rfind(':');
+        if (p != std::string::npos)
+            for (char c : texto.substr(p + 1))
+                if (c >= '0' && c <= '9')
+                    out += c;
+    }
+    X509_free(cert);
+    return out;
+}
+
+}  // namespace
+
+SimServidor::SimServidor(Config config, SimProcessador& processador)
+    : config_(std::move(config)), processador_(processador)
+{
+    validarFalha(config_.falha);
+    servidor_ = std::make_unique<httplib::SSLServer>(config_.certificado.c_str(), config_.chave.c_str(),
+                                                     config_.caClientes.c_str());
+    if (!servidor_->is_valid())
+        throw std::runtime_error("Não foi possível preparar o servidor HTTPS: verifique o certificado, a chave e a "
+                                 "AC dos clientes.");
+    servidor_->set_tcp_nodelay(true);
+    servidor_->set_keep_alive_max_count(100000);
+    servidor_->set_keep_alive_timeout(10);
+    rotas();
+}
+
+SimServidor::~SimServidor() = default;
+
+void SimServidor::validarFalha(const std::string& modo)
+{
+    for (const char* m : kModos)
+        if (modo == m)
+            return;
+    throw std::runtime_error("Modo de falha desconhecido: " + modo +
+                             ". Use nenhuma, atraso, http500, http400, xml-malformado, conexao-interrompida, ms0030 "
+                             "ou rejeitar-evento.");
+}
+
+SimServidor::Falha SimServidor::falhaAtual()
+{
+    std::lock_guard lock(mutex_);
+    return {config_.falha, config_.eventoRejeitado, config_.atrasoRespostaMs};
+}
+
+int SimServidor::abrir()
+{
+    if (config_.porta == 0) {
+        const int porta = servidor_->bind_to_any_port("127.0.0.1");
+        if (porta <= 0)
+            throw std::runtime_error("Não foi possível abrir uma porta em 127.0.0.1.");
+        config_.porta = porta;
+    } else if (!servidor_->bind_to_port("127.0.0.1", config_.porta)) {
+        throw std::runtime_error("Não foi possível abrir a porta " + std::to_string(config_.porta) + " em 127.0.0.1.");
+    }
+    return config_.porta;
+}
+
+void SimServidor::servir()
+{
+    servidor_->listen_after_bind();
+}
+
+void SimServidor::parar()
+{
+    servidor_->stop();
+}
+
+void SimServidor::rotas()
+{
+    // Applies the transport faults; returns true when the answer is already decided.
+    auto transporte = [this](const Falha& f, httplib::Response& res, bool v2) {
+        if (f.modo == "atraso") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(f.atrasoRespostaMs));
+        } else if (f.modo == "http500") {
+            res.status = 500;
+            res.set_content("Erro interno do servidor (falha simulada).", "text/plain; charset=utf-8");
+            return true;
+        } else if (f.modo == "http400") {
+            res.status = 400;
+            if (v2)
+                res.set_content("<Reinf xmlns=\"http://www.reinf.esocial.gov.br/schemas/retornoLoteEventosAssincrono/"
+                                "v1_00_00\"><retornoLoteEventosAssincrono><ideContribuinte><tpInsc>1</tpInsc><nrInsc>"
+                                "00000000</nrInsc></ideContribuinte><status><cdResposta>7</cdResposta><descResposta>"
+                                "Requisição inválida.</descResposta><ocorrencias><ocorrencia><codigo>MS0400</codigo>"
+                                "<descricao>Requisição rejeitada pelo simulador (falha simulada).</descricao><tipo>1"
+                                "</tipo><localizacao>/</localizacao></ocorrencia></ocorrencias></status>"
+                                "</retornoLoteEventosAssincrono></Reinf>",
+                                "application/xml");
+            else
+                res.set_content("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+                                "<faultcode>s:Client</faultcode><faultstring>Requisição inválida (falha simulada)."
+                                "</faultstring></s:Fault></s:Body></s:Envelope>",
+                                "text/xml; charset=utf-8");
+            return true;
+        } else if (f.modo == "xml-malformado") {
+            res.set_content("<Reinf xmlns=\"http://www.reinf.esocial.gov.br/schemas/retornoLoteEventosAssincrono/v1_00_00\">"
+                            "<retornoLoteEventosAssincrono><status><cdResposta>1</descResposta></status>"
+                            "</retornoLoteEventosAssincrono></Reinf>"
+                            "<ReceberLoteEventosResult><ConsultaInformacoesConsolidadasResult>"
+                            "<ConsultaResultadoFechamento2099Response><Reinf><evtTotal></Reinf>"
+                            "</ConsultaResultadoFechamento2099Response></ConsultaInformacoesConsolidadasResult>"
+                            "</ReceberLoteEventosResult>",
+                            v2 ? "application/xml" : "text/xml; charset=utf-8");
+            return true;
+        } else if (f.modo == "conexao-interrompida") {
+            // Announces a long answer, sends its beginning and drops the connection.
+            res.set_content_provider(4096, v2 ? "application/xml" : "text/xml", [](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0)
+                    return false;
+                static const char inicio[] = "<Reinf xmlns=\"http://www.reinf.esocial.gov.br/schemas/";
+                sink.write(inicio, sizeof inicio - 1);
+                return false;
+            });
+            return true;
+        }
+        return false;
+    };
+    auto falhasProcesso = [](const Falha& f) {
+        SimProcessador::Falhas out;
+        out.namespaceRejeitado = f.modo == "ms0030";
+        if (f.modo == "rejeitar-evento")
+            out.eventoRejeitado = f.evento;
+        return out;
+    };
+    auto erroInterno = [](httplib::Response& res, const std::exception& e) {
+        res.status = 500;
+        res.set_content(std::string("Erro interno do simulador: ") + e.what(), "text/plain; charset=utf-8");
+    };
+
+    servidor_->Post("/recepcao/lotes", [=, this](const httplib::Request& req, httplib::Response& res) {
+        const Falha f = falhaAtual();
+        if (transporte(f, res, true))
+            return;
+        try {
+            res.set_content(processador_.receberLoteV2(req.body, falhasProcesso(f)), "application/xml");
+        } catch (const std::exception& e) {
+            erroInterno(res, e);
+        }
+    });
+    servidor_->Get(R"(/consulta/lotes/([0-9A-Za-z.\-]+))", [=, this](const httplib::Request& req, httplib::Response& res) {
+        const Falha f = falhaAtual();
+        if (transporte(f, res, true))
+            return;
+        try {
+            res.set_content(processador_.consultarLoteV2(req.matches[1]), "application/xml");
+        } catch (const std::exception& e) {
+            erroInterno(res, e);
+        }
+    });
+    auto soap = [=, this](const httplib::Request& req, httplib::Response& res) {
+        const Falha f = falhaAtual();
+        if (transporte(f, res, false))
+            return;
+        try {
+            res.set_content(processador_.soapV1(req.body, cnpjCliente(req), falhasProcesso(f)),
+                            "text/xml; charset=utf-8");
+        } catch (const std::exception& e) {
+            res.status = 500;
+            res.set_content("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+                            "<faultcode>s:Server</faultcode><faultstring>" + XmlTexto::escapar(e.what()) +
+                                "</faultstring></s:Fault></s:Body></s:Envelope>",
+                            "text/xml; charset=utf-8");
+        }
+    };
+    for (const char* caminho : {"/RecepcaoLoteReinf.svc", "/WsREINF/RecepcaoLoteReinf.svc", "/ConsultasReinf.svc",
+                                "/WsREINF/ConsultasReinf.svc", "/WsREINFConsultas/ConsultasReinf.svc"})
+        servidor_->Post(caminho, soap);
+
+    servidor_->Post("/controle", [this](const httplib::Request& req, httplib::Response& res) {
+        try {
+            std::lock_guard lock(mutex_);
+            if (req.has_param("falha")) {
+                validarFalha(req.get_param_value("falha"));
+                config_.falha = req.get_param_value("falha");
+            }
+            if (req.has_param("evento"))
+                config_.eventoRejeitado = req.get_param_value("evento");
+            if (req.has_param("atraso_resposta_ms"))
+                config_.atrasoRespostaMs = std::stoi(req.get_param_value("atraso_resposta_ms"));
+            if (req.has_param("atraso_processamento_ms"))
+                processador_.setAtrasoProcessamento(std::stoi(req.get_param_value("atraso_processamento_ms")));
+            res.set_content("falha=" + config_.falha + "\n", "text/plain; charset=utf-8");
+        } catch (const std::exception& e) {
+            res.status = 400;
+            res.set_content(std::string(e.what()) + "\n", "text/plain; charset=utf-8");
+        }
+    });
+}
+
+}  // namespace kalvo::reinf::sim

@@ -1,0 +1,155 @@
+// reinf-sim: a local simulator of the EFD-Reinf web services for tests and demonstrations.
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "reinf/documents/Certificate.h"
+#include "reinf/documents/SignatureVerifier.h"
+#include "tools/reinf-sim/SimEstado.h"
+#include "tools/reinf-sim/SimProcessador.h"
+#include "tools/reinf-sim/SimServidor.h"
+
+namespace {
+
+const char* const kAjuda = R"(Uso: reinf-sim [opções]
+
+Simulador local dos serviços do EFD-Reinf (REST 2.x e SOAP 1.x) sobre HTTPS com certificado de cliente,
+para testes e demonstrações. Escuta somente em 127.0.0.1.
+
+Opções:
+  --pki PASTA                   pasta gerada por tools/pki/gerar-pki-teste.sh; dela vêm server.pem,
+                                server.key, ca.pem (AC dos clientes) e server.pfx (assinatura dos retornos)
+  --certificado ARQ, --chave ARQ   certificado e chave PEM do servidor (em vez de --pki)
+  --ca-clientes ARQ             AC (PEM) que emite os certificados de cliente aceitos
+  --assinatura ARQ              PFX que assina os documentos de retorno
+  --port N                      porta (0 escolhe uma livre; padrão 0). A primeira linha impressa é "porta N"
+  --schemas PASTA               pasta dos esquemas do EFD-Reinf
+  --state ARQ                   guarda o estado num arquivo SQLite (sobrevive a reinícios); sem ela, em memória
+  --producao                    protocolos de produção ("1."); padrão: produção restrita ("2.")
+  --atraso-processamento-ms N   tempo até um lote 2.x ser processado (padrão 2000)
+  --atraso-resposta-ms N        atraso das respostas no modo de falha "atraso" (padrão 8000)
+  --falha MODO                  nenhuma, atraso, http500, http400, xml-malformado, conexao-interrompida,
+                                ms0030 ou rejeitar-evento (com --rejeitar-evento ID)
+  --rejeitar-evento ID          Id do evento a rejeitar no modo rejeitar-evento
+  --help                        mostra esta ajuda
+
+A senha do PFX de assinatura vem da variável de ambiente REINF_SIM_SENHA.
+
+Controle em execução: POST /controle?falha=MODO&evento=ID&atraso_resposta_ms=N&atraso_processamento_ms=N
+
+Exemplo (demonstração):
+  tools/pki/gerar-pki-teste.sh /tmp/pki-reinf
+  REINF_SIM_SENHA=1234 reinf-sim --pki /tmp/pki-reinf --port 8443 --state /tmp/reinf-sim.db
+)";
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace kalvo::reinf;
+    // The simulator trusts only the CA it is given: clients are checked against it, and event signatures are
+    // verified with the certificate they carry (their chain is not judged). OpenSSL's default trust store is
+    // kept out of the process, so the per-document signature check does not load the system's certificates.
+    setenv("SSL_CERT_FILE", "/dev/null", 1);
+    setenv("SSL_CERT_DIR", "/dev/null", 1);
+    std::map<std::string, std::string> opcoes;
+    const std::vector<std::string> comValor = {"pki", "certificado", "chave", "ca-clientes", "assinatura", "port",
+                                               "porta", "schemas", "state", "atraso-processamento-ms",
+                                               "atraso-resposta-ms", "falha", "rejeitar-evento"};
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::string a = argv[i];
+            if (a == "--help" || a == "-h") {
+                std::cout << kAjuda;
+                return 0;
+            }
+            if (a == "--producao") {
+                opcoes["producao"] = "1";
+                continue;
+            }
+            if (a.rfind("--", 0) != 0)
+                throw std::runtime_error("Argumento inesperado: " + a);
+            a = a.substr(2);
+            bool conhecida = false;
+            for (const auto& c : comValor)
+                conhecida = conhecida || c == a;
+            if (!conhecida)
+                throw std::runtime_error("Opção desconhecida: --" + a);
+            if (i + 1 >= argc)
+                throw std::runtime_error("Falta o valor da opção --" + a);
+            opcoes[a == "porta" ? "port" : a] = argv[++i];
+        }
+        auto opcao = [&](const std::string& nome, const std::string& padrao = {}) {
+            auto it = opcoes.find(nome);
+            return it == opcoes.end() ? padrao : it->second;
+        };
+        const std::string pki = opcao("pki");
+        auto daPki = [&](const std::string& nome, const std::string& arquivo) {
+            const std::string v = opcao(nome, pki.empty() ? "" : pki + "/" + arquivo);
+            if (v.empty())
+                throw std::runtime_error("Informe --" + nome + " ou --pki (veja --help).");
+            return v;
+        };
+        const char* senha = std::getenv("REINF_SIM_SENHA");
+        if (!senha)
+            throw std::runtime_error("Defina a senha do PFX de assinatura na variável de ambiente REINF_SIM_SENHA.");
+
+        sim::SimProcessador::Config pc;
+        pc.pastaSchemas = opcao("schemas", KALVO_DEFAULT_SCHEMA_DIR);
+        pc.assinatura = Certificate::fromPfxFile(daPki("assinatura", "server.pfx"), senha);
+        pc.producao = opcoes.count("producao") > 0;
+        pc.atrasoProcessamentoMs = std::stoi(opcao("atraso-processamento-ms", "2000"));
+
+        sim::SimServidor::Config sc;
+        sc.certificado = daPki("certificado", "server.pem");
+        sc.chave = daPki("chave", "server.key");
+        sc.caClientes = daPki("ca-clientes", "ca.pem");
+        sc.porta = std::stoi(opcao("port", "0"));
+        sc.falha = opcao("falha", "nenhuma");
+        sc.eventoRejeitado = opcao("rejeitar-evento");
+        sc.atrasoRespostaMs = std::stoi(opcao("atraso-resposta-ms", "8000"));
+
+        // SIGINT/SIGTERM are taken by a waiting thread, which stops the server.
+        sigset_t sinais;
+        sigemptyset(&sinais);
+        sigaddset(&sinais, SIGINT);
+        sigaddset(&sinais, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &sinais, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+
+        sim::SimEstado estado(opcao("state"));
+        const SignatureVerifier verificador;
+        sim::SimProcessador processador(pc, estado, [&verificador](const std::string& xml) -> std::string {
+            try {
+                const SignatureCheck c = verificador.verify(xml);
+                if (c.status == SignatureStatus::Valid)
+                    return {};
+                return c.status == SignatureStatus::Absent ? "o evento não está assinado." : c.detail;
+            } catch (const std::exception& e) {
+                return e.what();
+            }
+        });
+        sim::SimServidor servidor(sc, processador);
+        const int porta = servidor.abrir();
+        std::cout << "porta " << porta << std::endl;
+
+        std::thread vigia([&] {
+            int sinal = 0;
+            sigwait(&sinais, &sinal);
+            servidor.parar();
+        });
+        servidor.servir();
+        // The server stopped by itself (not by a signal): release the waiting thread.
+        pthread_kill(vigia.native_handle(), SIGTERM);
+        vigia.join();
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return 1;
+    }
+}
