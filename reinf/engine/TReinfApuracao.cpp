@@ -209,9 +209,19 @@ std::string TReinfApuracao::documentoAssinado(double pIdEvento)
         FEvento1000->carregarDados(transmissor.eventos(), pIdEvento);
     else if (tipo == "R1070")
         FEvento1070->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2098")
+        FEvento2098->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2099")
+        FEvento2099->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R4099")
+        FEvento4099->carregarDados(transmissor.eventos(), pIdEvento, false);
+    else if (tipo == "R9000")
+        FEvento9000->carregarDados(transmissor.eventos(), pIdEvento);
     else
         throw std::runtime_error("O documento de um evento " + tipo +
                                  " não enviado é gerado somente no envio; consulte-o depois de enviado.");
+    if (transmissor.eventos().Count() == 0)
+        throw std::runtime_error("O evento " + db::Value(pIdEvento).asString() + " não está pendente de envio.");
     transmissor.eventos().GerarXMLs();
     std::string documento;
     transmissor.eventos().ReinfEventos.ParaCada([&](TReinfEvento& e) { documento += e.XML; });
