@@ -51,6 +51,8 @@ public:
     // The web-service settings last read (hosts, CA bundle, time-outs).
     const ReinfWebServiceSettings& webServiceSettings() const;
     double idApuracaoReinf() const { return idApuracao_; }
+    // The taxpayer identification sent in the batch: the digits of the company's cgc.
+    const std::string& idContribuinte() const { return idContribuinte_; }
 
     // Database code -> enumerator with the same EFD-Reinf number (00 -> ct00, 22 -> ct22 ...). Throws for a
     // code outside the table.
