@@ -31,6 +31,11 @@ protected:
         for (const auto& row : rs.rows) r.emplace_back(row[0].asDouble(), row[1].asDouble());
         return r;
     }
+    // The nature of income the user picks on the R-4000 tab for the lines the computation left without one.
+    void naturezaNasLinhas(const std::string& tabela, const std::string& natureza) {
+        db().execute("update kalvo_fis." + tabela + " set codigo_natureza_rendimento = :n"
+                     " where codigo_natureza_rendimento is null", {{"n", natureza}});
+    }
     static double ymdSerial(const std::chrono::year_month_day& d) {
         return double(std::chrono::sys_days(d).time_since_epoch().count());
     }
@@ -39,6 +44,7 @@ protected:
 TEST_P(EventosR4000Test, R4010OneDocumentPerEventWithItsNaturesAndPayments) {
     TEvento4010 evento(kApuracaoDemo);
     evento.ApurarEvento();
+    naturezaNasLinhas("reinf_4010", "10002");
     const auto lista = pendentes("reinf_4010", "codigo_fornecedor", "R4010");
     ASSERT_FALSE(lista.empty());
     for (const auto& [id, fornecedor] : lista) {
@@ -83,7 +89,7 @@ TEST_P(EventosR4000Test, R4010OneDocumentPerEventWithItsNaturesAndPayments) {
 }
 
 TEST_P(EventosR4000Test, R4010PaymentFieldsFollowTheNatureAndTheBeneficiary) {
-    // A beneficiary abroad, a thirteenth-salary nature with a closing date and an invoice of two lines.
+    // A beneficiary abroad; one line of nature 12052 with its closing date, the others thirteenth salary.
     db().execute("update kalvo_fis.pais set codigo_siscomex = '249' where id_pais = (select min(id_pais) from kalvo_fis.pais)");
     TEvento4010 evento(kApuracaoDemo);
     evento.ApurarEvento();
@@ -94,8 +100,8 @@ TEST_P(EventosR4000Test, R4010PaymentFieldsFollowTheNatureAndTheBeneficiary) {
     db().execute("update kalvo_ven.entidade set uf = 'EX', id_pais = (select min(id_pais) from kalvo_fis.pais)"
                  " where id_entidade = (select f.id_entidade from kalvo_mat.fornecedor f where f.codigo_fornecedor = :f)",
                  {{"f", fornecedor}});
-    db().execute("insert into kalvo_fis.natureza_rendimentos (codigo_natureza_rendimento, descricao, observacao,"
-                 " grupo, decimo_terceiro, rra, fci) values ('12052', 'Teste', 'obs 12052', 12, 'S', 'N', 'N')");
+    db().execute("update kalvo_fis.natureza_rendimentos set observacao = 'obs 12052' where codigo_natureza_rendimento = '12052'");
+    naturezaNasLinhas("reinf_4010", "10003");  // thirteenth salary: compFP and indDecTerc
     const double linha = numero("select min(id_reinf_4010) from kalvo_fis.reinf_4010 where id_reinf_evento = :id", p);
     db().execute("update kalvo_fis.reinf_4010 set codigo_natureza_rendimento = '12052', data_encerramento = :d"
                  " where id_reinf_4010 = :l", {{"d", db::DateTime::fromString("2026-08-20")}, {"l", linha}});
@@ -111,8 +117,8 @@ TEST_P(EventosR4000Test, R4010PaymentFieldsFollowTheNatureAndTheBeneficiary) {
         for (auto& info : pgto.infoPgto) {
             ++vistos;
             EXPECT_EQ(info.paisResidExt, "249");
-            EXPECT_EQ(info.indDecTerc, n12052 ? "S" : "");
-            EXPECT_EQ(info.compFP.empty(), !n12052);
+            EXPECT_EQ(info.indDecTerc, n12052 ? "" : "S");
+            EXPECT_EQ(info.compFP.empty(), n12052);
             EXPECT_EQ(info.dtEscrCont == std::chrono::year_month_day{}, !n12052);
             if (n12052) EXPECT_EQ(info.dtEscrCont, std::chrono::year_month_day{std::chrono::year{2026} / 8 / 20});
         }
@@ -136,6 +142,7 @@ TEST_P(EventosR4000Test, R4010PaymentFieldsFollowTheNatureAndTheBeneficiary) {
 TEST_P(EventosR4000Test, R4020CarriesEveryWithholdingAndTheFixedIndicators) {
     TEvento4020 evento(kApuracaoDemo);
     evento.ApurarEvento();
+    naturezaNasLinhas("reinf_4020", "17001");
     const auto lista = pendentes("reinf_4020", "codigo_fornecedor", "R4020");
     ASSERT_FALSE(lista.empty());
     for (const auto& [id, fornecedor] : lista) {
