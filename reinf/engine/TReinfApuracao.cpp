@@ -1,5 +1,6 @@
 #include "reinf/engine/TReinfApuracao.h"
 
+#include "db/Query.h"
 #include "db/StoredProc.h"
 #include "db/Value.h"
 #include "reinf/engine/TEvento1000.h"
