@@ -21,6 +21,7 @@ protected:
     {
         const double apuracao = apuracaoDemo();
         cliOk({"apurar", id(apuracao)});
+        preencherNaturezas(apuracao);
         cliOk({"fechar", id(apuracao)});
         EXPECT_EQ(situacaoApuracao(apuracao), "FE");
         cliOk({"enviar", id(apuracao)});
@@ -110,6 +111,7 @@ TEST_P(ScenarioTest, AuthorisedEventsExcludedReleasedRecomputedAndSentAgain)
     }
     // The released lines are computed again into new events, which go out with the next closing.
     cliOk({"apurar", id(apuracao)});
+    preencherNaturezas(apuracao);
     EXPECT_GT(contarEventos(apuracao, "R2010", "NE"), 0);
     EXPECT_GT(contarEventos(apuracao, "R4010", "NE"), 0);
     cliOk({"fechar", id(apuracao)});
@@ -153,6 +155,7 @@ TEST_P(ScenarioTest, ErrorSendingR2010KeepsEarlierResultsAndStopsTheRest)
     iniciar({"--atraso-processamento-ms", "0"});
     const double apuracao = apuracaoDemo();
     cliOk({"apurar", id(apuracao)});
+    preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
     // Providers whose CNPJ cannot be written: the R-2010 documents fail validation before leaving.
     const auto antes = db().execute("SELECT codigo_fornecedor, cgc FROM kalvo_mat.fornecedor");

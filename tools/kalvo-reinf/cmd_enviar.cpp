@@ -22,8 +22,15 @@ int enviar(kalvo::cli::CommandLine& args)
     const int resultado = fluxo.enviar();
     std::cout << "Apuração " << args.positional()[0] << ": situação " << fluxo.situacao() << " (resultado "
               << resultado << ").\n";
-    // A rejected closing is a failure the user must act on.
-    return resultado == 1 ? 3 : 0;
+    // Anything short of both closings sent (authorised or in processing) needs the user's attention: rejected
+    // events keep their messages in the rows.
+    if (resultado != 0 && resultado != 2) {
+        std::cerr << "A apuração não foi concluída: há eventos rejeitados ou não enviados. Veja as mensagens com "
+                     "kalvo-reinf eventos "
+                  << args.positional()[0] << ".\n";
+        return 3;
+    }
+    return 0;
 }
 
 const kalvo::cli::CommandRegistry::Registration reg{
@@ -31,7 +38,8 @@ const kalvo::cli::CommandRegistry::Registration reg{
     "Uso: kalvo-reinf enviar ID [--db URL]\n\n"
     "Envia os eventos de tabela, os periódicos ainda não enviados e os fechamentos R-2099 e R-4099 da apuração\n"
     "fechada ID. Ambos os fechamentos autorizados: situação EV; um em processamento: PR (use consultar).\n"
-    "Saída 0 quando enviado ou em processamento; 3 quando um fechamento foi rejeitado; 1 em erro.\n",
+    "Saída 0 quando enviado ou em processamento; 3 quando há eventos rejeitados ou fechamentos não enviados;\n"
+    "1 em erro.\n",
     enviar, {"db"}};
 
 }  // namespace
