@@ -1,0 +1,40 @@
+#pragma once
+
+#include "db/Value.h"
+#include "reinf/documents/TEventos.h"
+
+namespace kalvo::reinf {
+
+// R-2050, commercialisation of rural production: computes the apuração's reinf_2050 figures and R-2050 rows
+// through the server package, turns each establishment (reinf_2050 row) of an unsent event into one evtComProd
+// document with its types of commercialisation and processes, transmits it, and asks the package for the
+// exclusion of one authorised event.
+//
+// Works on TGenericReinf's database and TTransmissor's model; starts, commits and rolls back no transaction.
+// Failures propagate as exceptions with the Portuguese text; rows already sent keep their outcome.
+class TEvento2050 {
+public:
+    explicit TEvento2050(double pIdApuracaoReinf) : FIdReinfApuracao(pIdApuracaoReinf) {}
+
+    // Runs KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR2050 for the apuração.
+    void apurarEvento();
+    // For each reinf_2050 row of an unsent R-2050 event of the apuração: empties the model, keeps the event key in
+    // IdEvento, loads the row and transmits it under that key. The return code is not examined.
+    void enviar();
+    // Clears the model's R-2050 list and adds the document of the reinf_2050 row pIdReinf2050 (a document with
+    // empty values when the row does not belong to an unsent event).
+    void carregarDados(TEventos& pEventos, double pIdReinf2050);
+    // Runs KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOEXCLUSAOR2050 for the authorised event pIdReinfEvento of the
+    // apuração: the R-9000 row that withdraws it, for TEvento9000::enviar to transmit.
+    void gerarEventoExclusao(double pIdReinfEvento);
+
+    // The key of the event being sent by enviar (null before the first one).
+    const db::Value& IdEvento() const { return FIdEvento; }
+
+private:
+    db::Value FNumeroProtocolo;
+    double FIdReinfApuracao;
+    db::Value FIdEvento;
+};
+
+} // namespace kalvo::reinf

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "db/Value.h"
+#include "reinf/documents/TEventos.h"
+
+namespace kalvo::reinf {
+
+// R-2060, contribution on gross revenue (CPRB): computes the apuração's reinf_2060 figures and R-2060
+// rows through the server package, turns each establishment (reinf_2060 row) of an unsent event into one
+// evtCPRB document with its activities, adjustments and processes, transmits it, and asks the package for the
+// exclusion of one authorised event.
+//
+// Works on TGenericReinf's database and TTransmissor's model; starts, commits and rolls back no transaction.
+// Failures propagate as exceptions with the Portuguese text; rows already sent keep their outcome.
+class TEvento2060 {
+public:
+    explicit TEvento2060(double pIdApuracaoReinf) : FIdReinfApuracao(pIdApuracaoReinf) {}
+
+    // Runs KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR2060 for the apuração.
+    void apurarEvento();
+    // For each reinf_2060 row of an unsent R-2060 event of the apuração: empties the model, keeps the event key in
+    // IdEvento, loads the row and transmits it under that key. The return code is not examined.
+    void enviar();
+    // Clears the model's R-2060 list and adds the document of the reinf_2060 row pIdReinf2060 (a document with
+    // empty values when the row does not belong to an unsent event).
+    void carregarDados(TEventos& pEventos, double pIdReinf2060);
+    // Runs KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOEXCLUSAOR2060 for the authorised event pIdReinfEvento of the
+    // apuração: the R-9000 row that withdraws it, for TEvento9000::enviar to transmit.
+    void gerarEventoExclusao(double pIdReinfEvento);
+
+    // The key of the event being sent by enviar (null before the first one).
+    const db::Value& IdEvento() const { return FIdEvento; }
+
+private:
+    db::Value FNumeroProtocolo;
+    double FIdReinfApuracao;
+    db::Value FIdEvento;
+};
+
+} // namespace kalvo::reinf

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kalvo::reinf {
+
+class TEvento1000;
+class TEvento1070;
+class TEvento2010;
+class TEvento2050;
+class TEvento2055;
+class TEvento2060;
+class TEvento2098;
+class TEvento2099;
+class TEvento4010;
+class TEvento4020;
+class TEvento4040;
+class TEvento4080;
+class TEvento4099;
+class TEvento9000;
+
+// The single entry point through which one apuração is computed, excluded, closed, reopened, transmitted and
+// consulted. Owns one object of each event class (all keyed by the same apuração) and forwards to them;
+// before any operation that talks to the tax authority it configures the transmitter for this apuração.
+//
+// Works on TGenericReinf's attached database; never commits (the caller owns the transaction). Errors of the
+// event objects, the transmitter and the database pass unchanged, except enviarApuracao, which wraps any
+// error in "Erro ao Tentar Transmitir. " + its message (rows updated by earlier steps keep their state).
+class TReinfApuracao {
+public:
+    // Waits the given milliseconds; the closings' follow-up consultation uses it (tests replace it).
+    using Espera = std::function<void(int milissegundos)>;
+
+    explicit TReinfApuracao(double pIdAPuracao);
+    ~TReinfApuracao();
+    TReinfApuracao(const TReinfApuracao&) = delete;
+    TReinfApuracao& operator=(const TReinfApuracao&) = delete;
+
+    double idApuracaoReinf() const { return FIdApuracaoReinf; }
+    void definirEspera(Espera espera);
+
+    // Computation.
+    void gerarDadosContribuinteReinf();
+    void gerarProcessosJudiciais();
+    void gerarServicosTomados();
+    void gerarComercializacaoProducao();
+    void gerarAquisicaoProducaoRural();
+    void gerarCPRB();
+    void GerarPagamentosCreditosPessoaFisica();
+    void GerarPagamentosCreditosPessoaJuridica();
+    void GerarPagamentosCreditosNaoIdentificados();
+    void GerarRetencaRecebimento();
+    void gerarFechamento();
+    void gerarFechamento4099();
+
+    // Exclusion of authorised events: prepare the R-9000 rows, then send them.
+    void excluirServicosTomados();
+    void excluirComercializacaoProducao(double pIdReinfEvento);
+    void excluiraAquisicaoProducaoRural(double pIdReinfEvento);
+    void excluirCPRB(double pIdReinfEvento);
+    void ExcluirPagamentosCreditosPessoaFisica(double pIdReinfEvento);
+    void ExcluirPagamentosCreditosPessoaJuridica(double pIdReinfEvento);
+
+    // Table events, periodic events still in "NE", then the R-2099 and R-4099 closings (each consulted once,
+    // 3 seconds later, when it came back in processing with a protocol).
+    void enviarApuracao();
+    void consultarRegistro(const std::string& pNumeroProtocolo, double pIdEvento);
+    void consultarFechamento(const std::string& pNumeroProtocolo, double pIdEvento);
+    void consultarFechamento4099(const std::string& pNumeroProtocolo, double pIdEvento);
+
+    // Reopening before anything was sent (server procedure); returns 0.
+    int reabrirApuracao();
+    // Reopening of a sent apuração: R-2098, then R-4099 as reopening, both computed and sent.
+    void reabrirReinf();
+
+    // The signed and validated document of the unsent row pIdEvento, built as the send would (nothing is sent).
+    // Available for the table, closing, reopening and exclusion events (R-1000, R-1070, R-2098, R-2099, R-4099,
+    // R-9000); for the other types the document is built only by their send, and a Portuguese refusal is thrown.
+    std::string documentoAssinado(double pIdEvento);
+
+    // True when the apuração has an authorised R-2099 that no later row references.
+    bool PossuiFechamentoAutrorizado() const;
+
+    TEvento2010& Evento2010() const { return *FEvento2010; }
+    TEvento2050& Evento2050() const { return *FEvento2050; }
+    TEvento2055& Evento2055() const { return *FEvento2055; }
+    TEvento2060& Evento2060() const { return *FEvento2060; }
+    TEvento2099& Evento2099() const { return *FEvento2099; }
+    TEvento4010& Evento4010() const { return *FEvento4010; }
+    TEvento4020& Evento4020() const { return *FEvento4020; }
+    TEvento4040& Evento4040() const { return *FEvento4040; }
+    TEvento4080& Evento4080() const { return *FEvento4080; }
+    TEvento4099& Evento4099() const { return *FEvento4099; }
+
+private:
+    void configurar();
+
+    double FIdApuracaoReinf;
+    std::unique_ptr<TEvento2010> FEvento2010;
+    std::unique_ptr<TEvento2050> FEvento2050;
+    std::unique_ptr<TEvento2055> FEvento2055;
+    std::unique_ptr<TEvento2060> FEvento2060;
+    std::unique_ptr<TEvento1000> FEvento1000;
+    std::unique_ptr<TEvento1070> FEvento1070;
+    std::unique_ptr<TEvento2099> FEvento2099;
+    std::unique_ptr<TEvento2098> FEvento2098;
+    std::unique_ptr<TEvento4010> FEvento4010;
+    std::unique_ptr<TEvento4020> FEvento4020;
+    std::unique_ptr<TEvento4040> FEvento4040;
+    std::unique_ptr<TEvento4080> FEvento4080;
+    std::unique_ptr<TEvento4099> FEvento4099;
+    std::unique_ptr<TEvento9000> FEvento9000;
+    Espera espera_;
+};
+
+} // namespace kalvo::reinf

@@ -1,0 +1,99 @@
+#include "tests/scenarios/ScenarioFixture.h"
+
+#include "db/Query.h"
+#include "db/Value.h"
+
+namespace kalvo::test {
+
+void ScenarioFixture::iniciar(const std::vector<std::string>& argumentosSimulador)
+{
+    const auto& pki = reinf::simtest::pki();
+    sim_ = std::make_unique<reinf::simtest::SimuladorProcesso>(argumentosSimulador);
+    cliOk({"demo", "--certificado", pki.arquivo("client.pfx")});
+    for (const char* chave : {"ws.producao.host", "ws.homologacao.host", "ws.soap.producao.host",
+                              "ws.soap.homologacao.host"})
+        cliOk({"configurar", chave, sim_->url()});
+    cliOk({"configurar", "ws.ca_bundle", pki.arquivo("ca.pem")});
+}
+
+void ScenarioFixture::TearDown()
+{
+    sim_.reset();
+    BackendParam::TearDown();
+}
+
+CommandRunner::Result ScenarioFixture::cli(std::vector<std::string> args)
+{
+    args.push_back("--db");
+    args.push_back(testDatabase().url());
+    return CommandRunner::run(args, {{"KALVO_CERTIFICADO_SENHA", reinf::simtest::pki().senha}});
+}
+
+std::string ScenarioFixture::cliOk(std::vector<std::string> args)
+{
+    std::string linha;
+    for (const auto& a : args)
+        linha += a + " ";
+    const auto r = cli(args);
+    EXPECT_EQ(r.status, 0) << "kalvo-reinf " << linha << "\n" << r.err << r.out;
+    return r.out;
+}
+
+void ScenarioFixture::preencherNaturezas(double id)
+{
+    db().execute("UPDATE kalvo_fis.reinf_4010 SET codigo_natureza_rendimento = '10002' "
+                 "WHERE id_reinf_apuracao = :id AND codigo_natureza_rendimento IS NULL",
+                 {{"id", db::Value(id)}});
+    db().execute("UPDATE kalvo_fis.reinf_4020 SET codigo_natureza_rendimento = '17001' "
+                 "WHERE id_reinf_apuracao = :id AND codigo_natureza_rendimento IS NULL",
+                 {{"id", db::Value(id)}});
+}
+
+double ScenarioFixture::apuracaoDemo()
+{
+    db::Query q(db());
+    q.setSql("SELECT id_reinf_apuracao FROM kalvo_fis.reinf_apuracao WHERE codigo_empresa = 1 "
+             "AND data_inicial = :d");
+    q.param("d") = db::DateTime::fromString("2026-08-01");
+    q.open();
+    if (q.eof())
+        throw std::runtime_error("a demonstração não tem a apuração de agosto de 2026");
+    return q.field("id_reinf_apuracao").asDouble();
+}
+
+std::string ScenarioFixture::situacaoApuracao(double id)
+{
+    db::Query q(db());
+    q.setSql("SELECT situacao FROM kalvo_fis.reinf_apuracao WHERE id_reinf_apuracao = :id");
+    q.param("id") = id;
+    q.open();
+    return q.eof() ? "" : q.field("situacao").asString();
+}
+
+std::map<std::string, int> ScenarioFixture::situacoes(double id, const std::string& tipo)
+{
+    db::Query q(db());
+    q.setSql("SELECT situacao_rfb, COUNT(*) AS n FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :id "
+             "AND (:tipo = '' OR tipo_evento = :tipo) GROUP BY situacao_rfb");
+    q.param("id") = id;
+    q.param("tipo") = tipo;
+    q.open();
+    std::map<std::string, int> r;
+    for (; !q.eof(); q.next())
+        r[q.field("situacao_rfb").asString()] = static_cast<int>(q.field("n").asDouble());
+    return r;
+}
+
+int ScenarioFixture::contarEventos(double id, const std::string& tipo, const std::string& situacao)
+{
+    db::Query q(db());
+    q.setSql("SELECT COUNT(*) AS n FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :id "
+             "AND tipo_evento = :tipo AND situacao_rfb = :sit");
+    q.param("id") = id;
+    q.param("tipo") = tipo;
+    q.param("sit") = situacao;
+    q.open();
+    return static_cast<int>(q.field("n").asDouble());
+}
+
+}  // namespace kalvo::test

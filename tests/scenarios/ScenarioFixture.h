@@ -1,0 +1,38 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/schema/CommandRunner.h"
+#include "tests/sim/SimTestSupport.h"
+#include "tests/support/TestDatabase.h"
+
+namespace kalvo::test {
+
+// One backend's database loaded by "kalvo-reinf demo" with the test PKI's client certificate, and a reinf-sim
+// started with `argumentosSimulador`, with the web-service settings pointed at it (through "configurar").
+class ScenarioFixture : public BackendParam {
+protected:
+    void iniciar(const std::vector<std::string>& argumentosSimulador);
+    void TearDown() override;
+
+    // kalvo-reinf with --db of this database; the certificate password in the environment.
+    CommandRunner::Result cli(std::vector<std::string> args);
+    // The same, failing the test with the command's stderr when it does not end with status 0.
+    std::string cliOk(std::vector<std::string> args);
+
+    // The natures of income the user picks in the R-4000 tab where the tax type admits several: "10002" for the
+    // individuals' lines, "17001" for the legal entities' lines (both admitted by the demo's tax types).
+    void preencherNaturezas(double id);
+    // The demo's open apuração (head office, August 2026).
+    double apuracaoDemo();
+    std::string situacaoApuracao(double id);
+    // situacao_rfb -> count of the apuração's rows of that type (all types when tipo is empty).
+    std::map<std::string, int> situacoes(double id, const std::string& tipo = "");
+    int contarEventos(double id, const std::string& tipo, const std::string& situacao);
+
+    std::unique_ptr<reinf::simtest::SimuladorProcesso> sim_;
+};
+
+}  // namespace kalvo::test

@@ -1,0 +1,56 @@
+// "kalvo-reinf apurar ID": computes the R-2010, R-2055, R-4010 and R-4020 events of an open apuração.
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+#include "db/TransactionGuard.h"
+#include "reinf/engine/ApuracaoWorkflow.h"
+#include "reinf/engine/ReinfSessao.h"
+#include "reinf/engine/TReinfApuracao.h"
+#include "tools/kalvo-reinf/ApuracaoArgs.h"
+#include "tools/kalvo-reinf/CommandRegistry.h"
+
+namespace {
+
+int apurar(kalvo::cli::CommandLine& args)
+{
+    args.rejectUnknown({"db", "eventos"});
+    const double id = kalvo::cli::chavePosicional(args, "o número da apuração");
+    std::vector<std::string> eventos;
+    std::stringstream lista(args.value("eventos").value_or("r2010,r2055,r4010,r4020"));
+    for (std::string e; std::getline(lista, e, ',');) {
+        if (e != "r2010" && e != "r2055" && e != "r4010" && e != "r4020")
+            throw std::runtime_error("Evento inválido em --eventos: " + e + " (use r2010, r2055, r4010, r4020).");
+        eventos.push_back(e);
+    }
+    kalvo::reinf::ReinfSessao sessao(args.databaseUrl());
+    kalvo::reinf::TReinfApuracao reinf(id);
+    kalvo::reinf::ApuracaoWorkflow fluxo(reinf);
+    if (fluxo.situacao() != "AB")
+        throw std::runtime_error("A apuração não está aberta: somente uma apuração aberta pode ser apurada.");
+    if (reinf.PossuiFechamentoAutrorizado())
+        throw std::runtime_error("A apuração possui fechamento autorizado na Receita: reabra-a antes de apurar.");
+    kalvo::db::TransactionGuard transacao(sessao.database());
+    for (const auto& e : eventos) {
+        if (e == "r2010")
+            reinf.gerarServicosTomados();
+        else if (e == "r2055")
+            reinf.gerarAquisicaoProducaoRural();
+        else if (e == "r4010")
+            reinf.GerarPagamentosCreditosPessoaFisica();
+        else
+            reinf.GerarPagamentosCreditosPessoaJuridica();
+    }
+    transacao.commit();
+    std::cout << "Apuração " << args.positional()[0] << " apurada.\n";
+    return 0;
+}
+
+const kalvo::cli::CommandRegistry::Registration reg{
+    "apurar", "apura os eventos R-2010, R-2055, R-4010 e R-4020 de uma apuração aberta",
+    "Uso: kalvo-reinf apurar ID [--eventos r2010,r2055,r4010,r4020] [--db URL]\n\n"
+    "Apura (ou apura de novo) os eventos indicados da apuração aberta ID, numa única transação. Eventos não\n"
+    "enviados são substituídos; os autorizados ou em processamento não são alterados.\n",
+    apurar, {"db", "eventos"}};
+
+}  // namespace
