@@ -87,6 +87,23 @@ TEST_P(EnvioSimuladorTest, EveryFamilyIsSentAndTheAcceptedR1000RecordsItsValidit
     EXPECT_TRUE(r2010.EventoAutorizado() || linhas("R2010", "P") > 0);
 }
 
+TEST_P(EnvioSimuladorTest, RejectedR1000KeepsTheAuthorisedValidityAsItWas) {
+    reinf::TEvento1000 r1000(1);
+    r1000.apurarEvento();
+    executar("update kalvo_fis.reinf_apuracao set validade_inicial_autorizada = :i, validade_final_autorizada = :f\n"
+             " where id_reinf_apuracao = 1", {{"i", data("2026-01-01")}, {"f", data("2026-06-01")}});
+    reinf::simtest::controle(sim_->porta(), "falha=ms0030");
+    reinf::TTransmissor::getInstance().configurarTransmissor(1);
+    r1000.enviar();
+    EXPECT_EQ(linhas("R1000", "A"), 0);
+    EXPECT_EQ(numero("select count(*) from kalvo_fis.reinf_evento where id_reinf_apuracao = 1\n"
+                     "   and tipo_evento = 'R1000' and mensagem is not null"), 1);
+    const auto validade = db().execute("select validade_inicial_autorizada, validade_final_autorizada\n"
+                                       "  from kalvo_fis.reinf_apuracao where id_reinf_apuracao = 1").rows.at(0);
+    EXPECT_EQ(validade[0].asDateTime(), db::DateTime::fromString("2026-01-01"));
+    EXPECT_EQ(validade[1].asDateTime(), db::DateTime::fromString("2026-06-01"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EnvioSimuladorTest, allBackends(), backendName);
 
 } // namespace
