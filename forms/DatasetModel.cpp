@@ -147,13 +147,15 @@ db::Value DatasetModel::fromVariant(const QVariant& value)
     }
 }
 
-QString DatasetModel::displayText(const db::Value& value)
+QString DatasetModel::displayText(const db::Value& value, int decimals)
 {
     switch (value.type()) {
     case db::Value::Type::Null:
         return QString();
     case db::Value::Type::Number: {
         const double v = value.asDouble();
+        if (decimals >= 0)
+            return QLocale().toString(v, 'f', decimals);
         if (std::floor(v) == v && std::fabs(v) < 1e15)
             return QString::number(static_cast<qlonglong>(v));
         return QLocale().toString(v, 'f', 2);
@@ -178,7 +180,7 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
     const db::Value& v = cell(index.row(), index.column());
     switch (role) {
     case Qt::DisplayRole:
-        return displayText(v);
+        return displayText(v, decimals_.value(fieldName(index.column()).toUpper(), -1));
     case Qt::EditRole:
         return toVariant(v);
     case Qt::TextAlignmentRole:
@@ -224,6 +226,13 @@ void DatasetModel::setCaption(const QString& fieldName, const QString& caption)
     captions_.insert(fieldName.toUpper(), caption);
     if (columns_ > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+}
+
+void DatasetModel::setDecimals(const QString& fieldName, int decimals)
+{
+    decimals_.insert(fieldName.toUpper(), decimals);
+    if (columns_ > 0 && loaded_ > 0)
+        emit dataChanged(index(0, 0), index(loaded_ - 1, columns_ - 1));
 }
 
 QString DatasetModel::fieldName(int column) const

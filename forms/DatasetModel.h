@@ -41,6 +41,9 @@ public:
 
     // Column captions by field name (case-insensitive); the field name is the caption otherwise.
     void setCaption(const QString& fieldName, const QString& caption);
+    // Decimals shown for a number column (amounts: 2). Without it whole numbers show no decimals and
+    // others two.
+    void setDecimals(const QString& fieldName, int decimals);
     void setEditable(bool editable) { editable_ = editable; }
     bool isEditable() const { return editable_; }
 
@@ -56,7 +59,7 @@ public:
 
     static QVariant toVariant(const db::Value& value);
     static db::Value fromVariant(const QVariant& value);
-    static QString displayText(const db::Value& value);
+    static QString displayText(const db::Value& value, int decimals = -1);
 
     db::EditableQuery* editableQuery() const { return editable_query_; }
     db::Query* query() const { return query_; }
@@ -77,6 +80,7 @@ private:
     bool editable_ = false;
     bool syncing_ = false;
     QHash<QString, QString> captions_;
+    QHash<QString, int> decimals_;
     QPointer<QAbstractItemView> view_;
 };
 

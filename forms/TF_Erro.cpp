@@ -16,6 +16,8 @@
 #include "db/StoredProc.h"
 #include "forms/DatasetModel.h"
 #include "forms/ErrorReporter.h"
+#include "forms/TF_Listagem5.h"
+#include "forms/TF_Preview.h"
 #include "forms/TF_Single_Form5.h"
 
 namespace kalvo::forms {
@@ -154,6 +156,17 @@ void TF_Erro::accountingInconsistencies()
     for (int c = 0; c < model.columnCount(); ++c)
         grid->setColumnHidden(c, !shown.contains(model.fieldName(c), Qt::CaseInsensitive));
     screen.clientLayout()->addWidget(grid);
+    QToolButton* print = screen.addToolButton(QStringLiteral("B_Imprime"));
+    print->setText(tr("&Imprime"));
+    connect(print, &QToolButton::clicked, &screen, [&screen, grid] {
+        ErrorReporter::guarded(&screen, [&] {
+            TF_Listagem5 report;
+            report.CriaRelatorio(*grid);
+            report.setTitle(tr("Relação Inconsistências Contabilização"));
+            TF_Preview preview(&screen);
+            preview.Execute(report);
+        });
+    });
     if (!q.isEmpty())
         modalRunner(screen);
 }

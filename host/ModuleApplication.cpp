@@ -6,7 +6,10 @@
 #include "forms/MessageService.h"
 #include "forms/ErrorReporter.h"
 #include "forms/TF_Erro.h"
+#include "forms/TF_PesquisaGlobal.h"
+#include "forms/TF_PesquisaGlobal2.h"
 #include "forms/TF_PesquisaGlobal5.h"
+#include "forms/TF_PesquisaGlobal5Report.h"
 #include "host/TDataModule_Library.h"
 
 #include <QApplication>
@@ -60,8 +63,8 @@ ModuleApplication::~ModuleApplication()
 {
     if (errorHandlerInstalled_)
         forms::ErrorReporter::setHandler({});
-    // The search dialog holds a query on Database1: it goes before the data module.
-    pesquisa5_.reset();
+    // The search dialogs hold a query on Database1: they go before the data module.
+    destroySearchDialogs();
 }
 
 int ModuleApplication::languageNumber(const std::string* value)
@@ -85,6 +88,8 @@ void ModuleApplication::DBSync(const KalvoDbHandle* handle)
 {
     if (!handle)
         throw std::runtime_error("DBSync: conexão do sistema não informada.");
+    if (!dataModule_)
+        throw std::runtime_error("O módulo já foi liberado (LibExit).");
 
     // 1. The hidden main window of the application object.
     if (!mainWindow_) {
@@ -98,7 +103,7 @@ void ModuleApplication::DBSync(const KalvoDbHandle* handle)
     errorHandlerInstalled_ = true;
 
     // 3. Close Database1 and what is open on it.
-    pesquisa5_.reset();
+    destroySearchDialogs();
     erro_->setDatabase(nullptr);
     dataModule_->close();
     // 4. Adopt the host's connection.
@@ -110,7 +115,11 @@ void ModuleApplication::DBSync(const KalvoDbHandle* handle)
     dataModule_->setParams(splitLines(sessionParams));
     dataModule_->attach(*handle);
     erro_->setDatabase(&dataModule_->Database1());
-    pesquisa5_ = std::make_unique<forms::TF_PesquisaGlobal5>(dataModule_->Database1());
+    db::Database& database1 = dataModule_->Database1();
+    pesquisa_ = std::make_unique<forms::TF_PesquisaGlobal>(database1);
+    pesquisa2_ = std::make_unique<forms::TF_PesquisaGlobal2>(database1);
+    pesquisa5_ = std::make_unique<forms::TF_PesquisaGlobal5>(database1);
+    pesquisa5Report_ = std::make_unique<forms::TF_PesquisaGlobal5Report>(database1);
     // 7. Language of the user interface.
     const auto language = dataModule_->param("LANGUAGE");
     dataModule_->siLangDispatcher_Main().setActiveLanguage(languageNumber(language ? &*language : nullptr));
@@ -118,6 +127,8 @@ void ModuleApplication::DBSync(const KalvoDbHandle* handle)
 
 ModuleApplication::Abertura ModuleApplication::Ex_F_ApuracaoReinf(bool modal)
 {
+    if (!dataModule_)
+        throw std::runtime_error("O módulo já foi liberado (LibExit).");
     if (modal && !ClockCheck(serverClock_, localClock_).clocksAgree()) {
         forms::MessageService::instance().show(nullptr, QMessageBox::Warning, QString(),
                                                QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
@@ -134,11 +145,21 @@ void ModuleApplication::LibExit()
         auto object = std::move(global);
         object.reset();
     };
+    release(pesquisa_);
+    release(pesquisa2_);
     release(pesquisa5_);
     forms::ErrorReporter::setHandler({});
     errorHandlerInstalled_ = false;
     release(erro_);
     release(dataModule_);
+}
+
+void ModuleApplication::destroySearchDialogs()
+{
+    pesquisa5Report_.reset();
+    pesquisa5_.reset();
+    pesquisa2_.reset();
+    pesquisa_.reset();
 }
 
 void ModuleApplication::setClocks(ClockCheck::Clock serverClock, ClockCheck::Clock localClock)

@@ -13,7 +13,10 @@ class QWidget;
 
 namespace kalvo::forms {
 class TF_Erro;
+class TF_PesquisaGlobal;
+class TF_PesquisaGlobal2;
 class TF_PesquisaGlobal5;
+class TF_PesquisaGlobal5Report;
 } // namespace kalvo::forms
 
 namespace kalvo::reinf {
@@ -26,10 +29,12 @@ class TDataModule_Library;
 // Construction is the library load: it makes sure a QApplication exists (creating and owning one, which sends
 // exceptions escaping an event handler to the error handler, when the host has none), creates the error
 // dialog TF_Erro and the data module TDataModule_Library, and sets the short date format "dd/mm/yyyy".
-// The search dialog TF_PesquisaGlobal5 binds its query to the database when it is built, so it is created by
-// DBSync once Database1 is attached (and again when DBSync rebinds). The application object owns them all;
-// LibExit destroys the search dialog, TF_Erro and the data module in that order, clearing each global first,
-// and an owned QApplication goes with the application object.
+// The four search dialogs (TF_PesquisaGlobal, TF_PesquisaGlobal2, TF_PesquisaGlobal5,
+// TF_PesquisaGlobal5Report, in that order) bind their query to the database when they are built, so DBSync
+// creates them once Database1 is attached (and again when it rebinds). The application object owns them all;
+// LibExit destroys TF_PesquisaGlobal, TF_PesquisaGlobal2, TF_PesquisaGlobal5, TF_Erro and the data module in
+// that order, clearing each global first; the report search dialog (never used after LibExit) and an owned
+// QApplication go with the application object.
 // Used on the user-interface thread only. Exceptions of DBSync propagate to the caller (the later steps do
 // not run).
 class ModuleApplication : public QObject {
@@ -54,7 +59,10 @@ public:
     void setClocks(ClockCheck::Clock serverClock, ClockCheck::Clock localClock);
 
     // The module's globals (nullptr once released).
+    forms::TF_PesquisaGlobal* F_PesquisaGlobal() const { return pesquisa_.get(); }
+    forms::TF_PesquisaGlobal2* F_PesquisaGlobal2() const { return pesquisa2_.get(); }
     forms::TF_PesquisaGlobal5* F_PesquisaGlobal5() const { return pesquisa5_.get(); }
+    forms::TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report() const { return pesquisa5Report_.get(); }
     forms::TF_Erro* F_Erro() const { return erro_.get(); }
     TDataModule_Library* DataModule_Library() const { return dataModule_.get(); }
 
@@ -71,13 +79,18 @@ public:
     static int languageNumber(const std::string* value);
 
 private:
+    void destroySearchDialogs();
+
     // Declared in creation order: members go in reverse, the QApplication last.
     std::unique_ptr<QApplication> ownedApplication_;
     std::unique_ptr<QWidget> mainWindow_;
     std::unique_ptr<forms::TF_Erro> erro_;
     std::unique_ptr<TDataModule_Library> dataModule_;
-    // Built on Database1, so declared after the data module: it goes first.
+    // Built on Database1, so declared after the data module: they go first.
+    std::unique_ptr<forms::TF_PesquisaGlobal> pesquisa_;
+    std::unique_ptr<forms::TF_PesquisaGlobal2> pesquisa2_;
     std::unique_ptr<forms::TF_PesquisaGlobal5> pesquisa5_;
+    std::unique_ptr<forms::TF_PesquisaGlobal5Report> pesquisa5Report_;
     ClockCheck::Clock serverClock_;
     ClockCheck::Clock localClock_;
     bool errorHandlerInstalled_ = false;

@@ -358,6 +358,14 @@
         <source>Descrição</source>
         <translation>Description</translation>
     </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Print</translation>
+    </message>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Accounting Inconsistencies Report</translation>
+    </message>
 </context>
 <context>
     <name>kalvo::forms::TF_Preview</name>

@@ -358,6 +358,14 @@
         <source>Descrição</source>
         <translation>Descripción</translation>
     </message>
+    <message>
+        <source>&amp;Imprime</source>
+        <translation>&amp;Imprime</translation>
+    </message>
+    <message>
+        <source>Relação Inconsistências Contabilização</source>
+        <translation>Relación de Inconsistencias de Contabilización</translation>
+    </message>
 </context>
 <context>
     <name>kalvo::forms::TF_Preview</name>

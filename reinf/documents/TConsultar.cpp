@@ -48,6 +48,7 @@ const TRetConsulta& TConsultar::RetConsulta_R5011() const
 bool TConsultar::Consultar(const std::string& protocolo)
 {
     Clear();
+    const TWebServices::StatusGuard status(owner_, TStatusReinf::stConsultar);
     protocolo_ = protocolo;
     try {
         if (TReinfEndpoints::ehVersao2(owner_.Conexao().layout))

@@ -22,6 +22,7 @@ void TEnvioLote::Clear()
 bool TEnvioLote::Enviar(const std::vector<std::string>& xmlsAssinados)
 {
     Clear();
+    const TWebServices::StatusGuard status(owner_, TStatusReinf::stEnvLoteEventos);
     const TReinfConexao& cx = owner_.Conexao();
     const bool v2 = TReinfEndpoints::ehVersao2(cx.layout);
     std::string servico;

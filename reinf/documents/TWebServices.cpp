@@ -1,9 +1,33 @@
 #include "reinf/documents/TWebServices.h"
 
 #include <chrono>
+#include <memory>
 #include <stdexcept>
 
+#include <openssl/bio.h>
+#include <openssl/pem.h>
+
 namespace kalvo::reinf {
+
+namespace {
+
+// The client certificate followed by the other certificates of the PFX, so a server that needs the
+// intermediate authorities receives them.
+std::string cadeiaPem(const Certificate& certificado)
+{
+    std::string out = certificado.pemCertificate();
+    for (X509* c : certificado.chain()) {
+        std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new(BIO_s_mem()), &BIO_free);
+        if (!bio || PEM_write_bio_X509(bio.get(), c) != 1)
+            continue;
+        char* dados = nullptr;
+        const long n = BIO_get_mem_data(bio.get(), &dados);
+        out.append(dados, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+}  // namespace
 
 TWebServices::TWebServices(TReinfConexao conexao)
     : EnvioLote(*this), Consultar(*this), conexao_(std::move(conexao)), endpoints_(conexao_.settings)
@@ -29,7 +53,7 @@ HttpTransport::Resposta TWebServices::requisitar(const HttpTransport::Pedido& pe
         config.timeoutRecepcaoMs = conexao_.settings.timeoutRecepcaoMs;
         config.tls12Minimo = TReinfEndpoints::ehVersao2(conexao_.layout);
         if (conexao_.certificado) {
-            config.certificadoPem = conexao_.certificado->pemCertificate();
+            config.certificadoPem = cadeiaPem(*conexao_.certificado);
             config.chavePem = conexao_.certificado->pemPrivateKey();
         }
         transporte_ = std::make_unique<HttpTransport>(std::move(config));

@@ -24,6 +24,9 @@ struct TReinfConexao {
     std::function<void(const std::string&)> log;
 };
 
+// What the component is doing: idle, sending a batch or consulting a protocol.
+enum class TStatusReinf { stIdle, stEnvLoteEventos, stConsultar };
+
 // The web-service objects of the EFD-Reinf component: the batch send and the consultation by protocol,
 // sharing one HTTPS transport so consecutive requests reuse the connection. Single-threaded use.
 class TWebServices {
@@ -40,6 +43,19 @@ public:
     TEnvioLote EnvioLote;
     TConsultar Consultar;
 
+    TStatusReinf Status() const { return status_; }
+    // Sets the status for the life of the guard, then back to idle (also when an error passes).
+    class StatusGuard {
+    public:
+        StatusGuard(TWebServices& ws, TStatusReinf s) : ws_(ws) { ws_.status_ = s; }
+        ~StatusGuard() { ws_.status_ = TStatusReinf::stIdle; }
+        StatusGuard(const StatusGuard&) = delete;
+        StatusGuard& operator=(const StatusGuard&) = delete;
+
+    private:
+        TWebServices& ws_;
+    };
+
     // Used by the send and the consultation: checks the certificate's expiry (when configured), then runs
     // the request. Throws the certificate's or the transport's Portuguese error.
     HttpTransport::Resposta requisitar(const HttpTransport::Pedido& pedido);
@@ -53,6 +69,7 @@ private:
     TReinfConexao conexao_;
     TReinfEndpoints endpoints_;
     std::unique_ptr<HttpTransport> transporte_;
+    TStatusReinf status_ = TStatusReinf::stIdle;
 };
 
 }  // namespace kalvo::reinf

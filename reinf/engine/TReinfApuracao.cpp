@@ -1,5 +1,6 @@
 #include "reinf/engine/TReinfApuracao.h"
 
+#include "db/Query.h"
 #include "db/StoredProc.h"
 #include "db/Value.h"
 #include "reinf/engine/TEvento1000.h"
@@ -190,6 +191,43 @@ void TReinfApuracao::reabrirReinf()
     FEvento2098->enviar();
     FEvento4099->apurarEvento();
     FEvento4099->enviar(true);
+}
+
+std::string TReinfApuracao::documentoAssinado(double pIdEvento)
+{
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "SELECT tipo_evento FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id AND id_reinf_apuracao = :apuracao");
+    q->param("id") = pIdEvento;
+    q->param("apuracao") = FIdApuracaoReinf;
+    q->open();
+    if (q->eof())
+        throw std::runtime_error("Evento " + db::Value(pIdEvento).asString() + " não encontrado nesta apuração.");
+    const std::string tipo = q->field("tipo_evento").asString();
+    configurar();
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    transmissor.limparTransmissor();
+    if (tipo == "R1000")
+        FEvento1000->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R1070")
+        FEvento1070->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2098")
+        FEvento2098->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2099")
+        FEvento2099->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R4099")
+        FEvento4099->carregarDados(transmissor.eventos(), pIdEvento, false);
+    else if (tipo == "R9000")
+        FEvento9000->carregarDados(transmissor.eventos(), pIdEvento);
+    else
+        throw std::runtime_error("O documento de um evento " + tipo +
+                                 " não enviado é gerado somente no envio; consulte-o depois de enviado.");
+    if (transmissor.eventos().Count() == 0)
+        throw std::runtime_error("O evento " + db::Value(pIdEvento).asString() + " não está pendente de envio.");
+    transmissor.eventos().GerarXMLs();
+    std::string documento;
+    transmissor.eventos().ReinfEventos.ParaCada([&](TReinfEvento& e) { documento += e.XML; });
+    transmissor.limparTransmissor();
+    return documento;
 }
 
 bool TReinfApuracao::PossuiFechamentoAutrorizado() const

@@ -75,6 +75,11 @@ public:
     // Reopening of a sent apuração: R-2098, then R-4099 as reopening, both computed and sent.
     void reabrirReinf();
 
+    // The signed and validated document of the unsent row pIdEvento, built as the send would (nothing is sent).
+    // Available for the table, closing, reopening and exclusion events (R-1000, R-1070, R-2098, R-2099, R-4099,
+    // R-9000); for the other types the document is built only by their send, and a Portuguese refusal is thrown.
+    std::string documentoAssinado(double pIdEvento);
+
     // True when the apuração has an authorised R-2099 that no later row references.
     bool PossuiFechamentoAutrorizado() const;
 

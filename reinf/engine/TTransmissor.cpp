@@ -209,10 +209,12 @@ int TTransmissor::enviarEvento(double pIdEvento)
             ultimaData_ = data;
             registro.atualizarEvento(pIdEvento, protocolo, xmlRetorno, data, xmlEnviado, xmlRetorno, situacao);
         }
+        // The asynchronous answer only carries the protocol: the immediate consultation's status is the
+        // outcome, authorised (0) included; otherwise an event authorised at once would read as "no answer".
         if (layout2x && !protocolo.empty()) {
             try {
                 int r = consultar(protocolo, pIdEvento);
-                if (r > 0)
+                if (r >= 0)
                     resultado = r;
             } catch (const std::exception&) {
             }
@@ -249,7 +251,7 @@ int TTransmissor::enviarEvento(double pIdEvento)
         if (layout2x && !protocoloEvento.empty()) {
             try {
                 int r = consultar(protocoloEvento, pIdEvento);
-                if (r > 0)
+                if (r >= 0)
                     resultado = r;
             } catch (const std::exception&) {
             }

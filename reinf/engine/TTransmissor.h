@@ -40,7 +40,7 @@ public:
     void limparTransmissor();
     // Signs, validates and sends the events in the model and records the outcome on row pIdEvento.
     // -1 when nothing was sent or no status was read; otherwise the answer's status (0 authorised,
-    // 1 rejected, 2 in processing), or the follow-up consultation's status when that is greater than 0.
+    // 1 rejected, 2 in processing), or the follow-up consultation's status when it read one (0 or more).
     int enviarEvento(double pIdEvento);
     // Consults a protocol and records the outcome on row pIdEvento; -1 when the consultation failed.
     int consultar(const std::string& pNumeroProtocolo, double pIdEvento);

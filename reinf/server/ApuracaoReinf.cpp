@@ -24,7 +24,7 @@ std::string textoChave(double valor) {
 
 ApuracaoReinf ApuracaoReinf::carregar(db::Database& db, double idApuracao) {
     auto rs = db.execute(
-        "select a.id_reinf_apuracao, a.codigo_empresa, a.data_inicial, a.situacao, em.cgc\n"
+        "select a.id_reinf_apuracao, a.codigo_empresa, a.data_inicial, em.cgc\n"
         "  from kalvo_fis.reinf_apuracao a\n"
         "  left join kalvo_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
         " where a.id_reinf_apuracao = :id",
@@ -38,8 +38,7 @@ ApuracaoReinf ApuracaoReinf::carregar(db::Database& db, double idApuracao) {
     if (row[2].isNull())
         throw DatabaseError("A apuração REINF " + textoChave(idApuracao) + " não tem competência informada.");
     a.dataInicial_ = row[2].asDateTime();
-    a.situacao_ = row[3].asString();
-    std::string digitos = somenteDigitos(row[4].asString());
+    std::string digitos = somenteDigitos(row[3].asString());
     if (digitos.size() < 8)
         throw DatabaseError("A empresa " + textoChave(a.codigoEmpresa_) + " da apuração não tem CNPJ cadastrado.");
     a.raizCnpj_ = digitos.substr(0, 8);

@@ -22,10 +22,7 @@ public:
     static ApuracaoReinf carregar(db::Database& db, double idApuracao);
 
     double id() const { return id_; }
-    double codigoEmpresa() const { return codigoEmpresa_; }
-    const db::DateTime& dataInicial() const { return dataInicial_; }
     const std::string& raizCnpj() const { return raizCnpj_; }
-    const std::string& situacao() const { return situacao_; }
 
     db::DateTime inicioCompetencia() const;
     db::DateTime inicioProximaCompetencia() const;
@@ -42,7 +39,6 @@ private:
     double codigoEmpresa_ = 0;
     db::DateTime dataInicial_;
     std::string raizCnpj_;
-    std::string situacao_;
 };
 
 // Digits of a text, in order; any other character is dropped.

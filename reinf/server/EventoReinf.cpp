@@ -51,12 +51,6 @@ std::vector<double> EventoReinf::autorizadosSemReferencia(db::Database& db, doub
     return ids;
 }
 
-bool EventoReinf::referenciado(db::Database& db, double idEvento) {
-    auto rs = db.execute("select count(*) from kalvo_fis.reinf_evento where id_reinf_evento_referencia = :id",
-                         {{"id", idEvento}});
-    return rs.rows.front()[0].asDouble() > 0;
-}
-
 std::string EventoReinf::normalizarTipo(const std::string& tipo) {
     std::string digitos = somenteDigitos(tipo);
     return digitos.empty() ? std::string() : "R" + digitos;

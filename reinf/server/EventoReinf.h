@@ -37,9 +37,6 @@ public:
     // Authorised rows of `tipo` in the apuração that no row references yet, in key order.
     static std::vector<double> autorizadosSemReferencia(db::Database& db, double idApuracao, const std::string& tipo);
 
-    // Whether any row references `idEvento`.
-    static bool referenciado(db::Database& db, double idEvento);
-
     // "R2010" for "R-2010", "r2010" or "2010"; empty when the text has no digits.
     static std::string normalizarTipo(const std::string& tipo);
     // "R-2010" for "R2010", as the messages name an event type.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdlib>
@@ -56,22 +57,26 @@ void onNextModal(std::function<void(QWidget*)> action, int timeoutMs)
     auto* timer = new QTimer(qApp);
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
+    auto target = std::make_shared<QPointer<QWidget>>();
     auto done = std::make_shared<bool>(false);
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget* modal = QApplication::activeModalWidget();
         if (!*done) {
+            QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal->isVisible()) {
                 *done = true;
+                *target = modal;
                 action(modal);
+                clock->restart();
                 return;
             }
-        } else if (!modal) {
-            timer->deleteLater();  // the dialog closed: nothing left to watch
+        } else if (!*target || !(*target)->isVisible()) {
+            timer->deleteLater();  // its dialog closed: nothing left to watch
             return;
         }
         if (clock->elapsed() > timeoutMs) {
-            // A dialog left open (a failed check inside the action) is closed so the test goes on.
-            while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            // Only the dialog this call acted on (or, before any, the one still awaited) is closed, so a
+            // failed check inside the action does not leave the test waiting.
+            if (auto* d = qobject_cast<QDialog*>(*done ? target->data() : QApplication::activeModalWidget()))
                 d->reject();
             timer->deleteLater();
         }

@@ -84,6 +84,7 @@ struct ListScreen {
         grid->setObjectName(QStringLiteral("grdPrincipal"));
         w.clientLayout()->addWidget(grid);
         w.attachGrid(grid);
+        w.DS_MainTable->setDecimals(QStringLiteral("VALOR"), 2);
         w.Grid = grid;
     }
     TF_EntryGrid5 w;
@@ -155,6 +156,9 @@ private slots:
         QCOMPARE(q.recNo(), std::size_t(3));
         QCOMPARE(model.data(model.index(3, 3)).toString(), QStringLiteral("15/04/2024"));
         QCOMPARE(model.data(model.index(2, 2)).toString(), QStringLiteral("31,50"));
+        QCOMPARE(model.data(model.index(3, 2)).toString(), QStringLiteral("42"));
+        model.setDecimals(QStringLiteral("VALOR"), 2);
+        QCOMPARE(model.data(model.index(3, 2)).toString(), QStringLiteral("42,00"));
         QCOMPARE(model.data(model.index(3, 2), Qt::EditRole).toDouble(), 42.0);
         q.setField("NOME", db::Value("MUDOU"));
         QCOMPARE(model.data(model.index(3, 1)).toString(), QStringLiteral("MUDOU"));

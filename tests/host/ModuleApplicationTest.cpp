@@ -3,7 +3,10 @@
 #include "forms/LanguageDispatcher.h"
 #include "forms/MessageService.h"
 #include "forms/TF_Erro.h"
+#include "forms/TF_PesquisaGlobal.h"
+#include "forms/TF_PesquisaGlobal2.h"
 #include "forms/TF_PesquisaGlobal5.h"
+#include "forms/TF_PesquisaGlobal5Report.h"
 #include "host/ModuleApplication.h"
 #include "host/TDataModule_Library.h"
 #include "reinf/engine/TGenericReinf.h"
@@ -94,6 +97,9 @@ TEST_P(ModuleDb, DBSyncTakesTheSessionParametersOnceAndSetsTheLanguage)
     EXPECT_TRUE(app.errorHandlerInstalled());
     ASSERT_NE(app.mainWindow(), nullptr);
     ASSERT_NE(app.F_PesquisaGlobal5(), nullptr);
+    ASSERT_NE(app.F_PesquisaGlobal(), nullptr);
+    ASSERT_NE(app.F_PesquisaGlobal2(), nullptr);
+    ASSERT_NE(app.F_PesquisaGlobal5Report(), nullptr);
     EXPECT_EQ(&app.F_PesquisaGlobal5()->Query.database(), &app.DataModule_Library()->Database1());
     EXPECT_EQ(app.DataModule_Library()->Database1().nativeHandle(), db().nativeHandle());
     EXPECT_EQ(kalvo::reinf::TGenericReinf::getInstance().attached(), &app.DataModule_Library()->Database1());
@@ -173,19 +179,29 @@ TEST(ModuleApplication, LoadCreatesTheApplicationAndLibExitReleasesInOrder)
             EXPECT_EQ((a->*global)(), nullptr) << name << ": global still set while destroyed";
         });
     };
+    ASSERT_NE(app->F_PesquisaGlobal(), nullptr);
+    ASSERT_NE(app->F_PesquisaGlobal5Report(), nullptr);
+    watch(app->F_PesquisaGlobal(), "TF_PesquisaGlobal", &ModuleApplication::F_PesquisaGlobal);
+    watch(app->F_PesquisaGlobal2(), "TF_PesquisaGlobal2", &ModuleApplication::F_PesquisaGlobal2);
     watch(app->F_PesquisaGlobal5(), "TF_PesquisaGlobal5", &ModuleApplication::F_PesquisaGlobal5);
+    watch(app->F_PesquisaGlobal5Report(), "TF_PesquisaGlobal5Report", &ModuleApplication::F_PesquisaGlobal5Report);
     watch(app->F_Erro(), "TF_Erro", &ModuleApplication::F_Erro);
     watch(app->DataModule_Library(), "TDataModule_Library", &ModuleApplication::DataModule_Library);
 
     app->LibExit();
-    EXPECT_EQ(order, (std::vector<std::string>{"TF_PesquisaGlobal5", "TF_Erro", "TDataModule_Library"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"TF_PesquisaGlobal", "TF_PesquisaGlobal2", "TF_PesquisaGlobal5",
+                                               "TF_Erro", "TDataModule_Library"}));
+    EXPECT_NE(app->F_PesquisaGlobal5Report(), nullptr); // not LibExit's: it goes with the application object
+    EXPECT_THROW(app->Ex_F_ApuracaoReinf(false), std::runtime_error);
     EXPECT_FALSE(app->errorHandlerInstalled());
     // The data module closed Database1: nothing of the module still works on the host's connection, which
     // stays open for the host.
     EXPECT_EQ(kalvo::reinf::TGenericReinf::getInstance().attached(), nullptr);
     EXPECT_EQ(test->db().execute("select count(*) from kalvo.kalvo_session").rows.size(), 1u);
 
+    order.clear();
     app.reset();
+    EXPECT_EQ(order, (std::vector<std::string>{"TF_PesquisaGlobal5Report"}));
     EXPECT_EQ(QApplication::instance(), nullptr);
 }
 

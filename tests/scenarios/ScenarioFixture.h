@@ -22,6 +22,9 @@ protected:
     // The same, failing the test with the command's stderr when it does not end with status 0.
     std::string cliOk(std::vector<std::string> args);
 
+    // The natures of income the user picks in the R-4000 tab where the tax type admits several: "10002" for the
+    // individuals' lines, "17001" for the legal entities' lines (both admitted by the demo's tax types).
+    void preencherNaturezas(double id);
     // The demo's open apuração (head office, August 2026).
     double apuracaoDemo();
     std::string situacaoApuracao(double id);

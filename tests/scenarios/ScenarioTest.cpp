@@ -21,6 +21,7 @@ protected:
     {
         const double apuracao = apuracaoDemo();
         cliOk({"apurar", id(apuracao)});
+        preencherNaturezas(apuracao);
         cliOk({"fechar", id(apuracao)});
         EXPECT_EQ(situacaoApuracao(apuracao), "FE");
         cliOk({"enviar", id(apuracao)});
@@ -86,6 +87,40 @@ TEST_P(ScenarioTest, SentMonthIsReopenedAtTheAuthorityAndSentAgain)
     esperarTudoAutorizado(apuracao);
 }
 
+TEST_P(ScenarioTest, AuthorisedEventsExcludedReleasedRecomputedAndSentAgain)
+{
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = enviarMes();
+    ASSERT_EQ(situacaoApuracao(apuracao), "EV");
+    cliOk({"reabrir", id(apuracao), "--sim"});
+    ASSERT_EQ(situacaoApuracao(apuracao), "AB");
+    auto primeiro = [&](const std::string& tipo) {
+        const auto r = db().execute("SELECT MIN(id_reinf_evento) FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :a "
+                                    "AND tipo_evento = :t AND situacao_rfb = 'A'",
+                                    {{"a", Value(apuracao)}, {"t", Value(tipo)}});
+        return r.rows.at(0).at(0).asDouble();
+    };
+    for (const char* tipo : {"R2010", "R4010", "R2060"}) {
+        const double alvo = primeiro(tipo);
+        ASSERT_GT(alvo, 0) << tipo;
+        cliOk({"excluir", id(alvo)});
+        const auto r = db().execute("SELECT COUNT(*) FROM kalvo_fis.reinf_evento WHERE tipo_evento = 'R9000' "
+                                    "AND situacao_rfb = 'A' AND id_reinf_evento_referencia = :alvo",
+                                    {{"alvo", Value(alvo)}});
+        EXPECT_EQ(r.rows.at(0).at(0).asInt64(), 1) << tipo;
+    }
+    // The released lines are computed again into new events, which go out with the next closing.
+    cliOk({"apurar", id(apuracao)});
+    preencherNaturezas(apuracao);
+    EXPECT_GT(contarEventos(apuracao, "R2010", "NE"), 0);
+    EXPECT_GT(contarEventos(apuracao, "R4010", "NE"), 0);
+    cliOk({"fechar", id(apuracao)});
+    EXPECT_GT(contarEventos(apuracao, "R2060", "NE"), 0);
+    cliOk({"enviar", id(apuracao)});
+    EXPECT_EQ(situacaoApuracao(apuracao), "EV");
+    EXPECT_EQ(situacoes(apuracao).count("NE"), 0u);
+}
+
 TEST_P(ScenarioTest, ClosedMonthReopenedBeforeSendingClearsTheClosing)
 {
     iniciar({"--atraso-processamento-ms", "0"});
@@ -120,6 +155,7 @@ TEST_P(ScenarioTest, ErrorSendingR2010KeepsEarlierResultsAndStopsTheRest)
     iniciar({"--atraso-processamento-ms", "0"});
     const double apuracao = apuracaoDemo();
     cliOk({"apurar", id(apuracao)});
+    preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
     // Providers whose CNPJ cannot be written: the R-2010 documents fail validation before leaving.
     const auto antes = db().execute("SELECT codigo_fornecedor, cgc FROM kalvo_mat.fornecedor");

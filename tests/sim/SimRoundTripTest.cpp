@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -18,6 +21,19 @@ namespace {
 constexpr int kV2 = 6;         // v2_01_02
 constexpr int kV1_0501 = 4;    // v1_05_01
 constexpr int kV1_0500 = 3;    // v1_05_00
+
+// Standard output of a command line (arguments without spaces).
+std::string executarComando(const std::string& comando)
+{
+    std::string out;
+    if (FILE* f = popen(comando.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+            out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
 
 // The outermost Reinf document inside `xml`.
 std::string docReinf(const std::string& xml)
@@ -64,9 +80,19 @@ SimuladorProcesso* SimRoundTrip::sim_ = nullptr;
 TEST_F(SimRoundTrip, RestSendThenConsultGivesWaitingThenR9001WithReceipt)
 {
     std::vector<std::string> log;
-    TWebServices ws(conexao(sim_->porta(), kV2, "client.pfx", &log));
+    TReinfConexao cx = conexao(sim_->porta(), kV2, "client.pfx", &log);
+    TWebServices* wsp = nullptr;
+    TStatusReinf statusDuranteEnvio = TStatusReinf::stIdle;
+    cx.log = [&](const std::string& m) {
+        log.push_back(m);
+        statusDuranteEnvio = wsp->Status();
+    };
+    TWebServices ws(cx);
+    wsp = &ws;
     const std::string id = novoId("12345678");
     ASSERT_TRUE(ws.EnvioLote.Enviar({assinar(r1000(id, "12345678"), "evtInfoContri")}));
+    EXPECT_EQ(statusDuranteEnvio, TStatusReinf::stEnvLoteEventos);
+    EXPECT_EQ(ws.Status(), TStatusReinf::stIdle);
 
     EXPECT_EQ(ws.EnvioLote.URL(), sim_->url() + "/recepcao/lotes");
     const auto& env = ws.EnvioLote.RetEnvioLote;
@@ -107,6 +133,23 @@ TEST_F(SimRoundTrip, RestSendThenConsultGivesWaitingThenR9001WithReceipt)
         << ev.evtTotal.InfoRecEv.nrRecArqBase;
     EXPECT_FALSE(ev.evtTotal.InfoRecEv.dhProcess.empty());
     esperarValido(ev.XML, "v2_01_02/evtTotal-v2_01_02.xsd");
+
+    // Every truncation of this real answer makes the reader fail, never crash or hang.
+    const std::string resposta = ws.Consultar.RetornoWS();
+    for (std::size_t n = 1; n < resposta.size(); ++n) {
+        TRetEnvioLote truncado;
+        ASSERT_FALSE(truncado.LerXml(resposta.substr(0, n))) << "tamanho " << n;
+    }
+
+    // The saved answer, read by the command line.
+    const auto arquivo = std::filesystem::temp_directory_path() / ("kalvo-retorno-" + protocolo + ".xml");
+    std::ofstream(arquivo) << resposta;
+    const std::string saida = executarComando(std::string(KALVO_TEST_REINF_EXE) + " ler-retorno --json " + arquivo.string());
+    std::filesystem::remove(arquivo);
+    EXPECT_NE(saida.find("\"protocolo\":\"" + protocolo + "\""), std::string::npos) << saida;
+    EXPECT_NE(saida.find("{\"id\":\"" + id + "\",\"documento\":\"R-9001\",\"cdRetorno\":\"0\""), std::string::npos)
+        << saida;
+    EXPECT_NE(saida.find("\"nrRecArqBase\":\"" + ev.evtTotal.InfoRecEv.nrRecArqBase + "\""), std::string::npos);
 }
 
 struct Fechamento {

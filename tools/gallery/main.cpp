@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <iostream>
 #include <memory>
@@ -138,6 +139,7 @@ public:
             });
         });
         resize(820, 480);
+        retranslateUi();
     }
     void retranslateUi() override
     {
@@ -148,6 +150,7 @@ public:
             DS_MainTable->setCaption(QStringLiteral("NOME"), T("Nome"));
             DS_MainTable->setCaption(QStringLiteral("VALOR"), T("Valor"));
             DS_MainTable->setCaption(QStringLiteral("CADASTRO"), T("Cadastro"));
+            DS_MainTable->setDecimals(QStringLiteral("VALOR"), 2);
         }
     }
     QTableView* grid;

@@ -52,11 +52,6 @@ Exemplo (demonstração):
 int main(int argc, char** argv)
 {
     using namespace kalvo::reinf;
-    // The simulator trusts only the CA it is given: clients are checked against it, and event signatures are
-    // verified with the certificate they carry (their chain is not judged). OpenSSL's default trust store is
-    // kept out of the process, so the per-document signature check does not load the system's certificates.
-    setenv("SSL_CERT_FILE", "/dev/null", 1);
-    setenv("SSL_CERT_DIR", "/dev/null", 1);
     std::map<std::string, std::string> opcoes;
     const std::vector<std::string> comValor = {"pki", "certificado", "chave", "ca-clientes", "assinatura", "port",
                                                "porta", "schemas", "state", "atraso-processamento-ms",

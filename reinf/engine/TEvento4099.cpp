@@ -1,0 +1,111 @@
+#include "reinf/engine/TEvento4099.h"
+
+#include "db/Query.h"
+#include "db/StoredProc.h"
+#include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/TTransmissor.h"
+
+#include <cstdio>
+
+namespace kalvo::reinf {
+namespace {
+
+std::string competencia(const db::Value& v) {
+    const db::DateTime d = v.asDateTime();
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
+    return texto;
+}
+
+// Events that must all be authorised before the closing goes.
+const EnumTipoEvento kGuardados[] = {teR4010, teR4020, teR4040, teR4080};
+
+} // namespace
+
+void TEvento4099::apurarEvento() {
+    db::StoredProc proc(TGenericReinf::getInstance().database(), "KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR4099");
+    proc.addParam("P_ID_REINF_APURACAO", db::StoredProc::ParamType::Float);
+    proc.param("P_ID_REINF_APURACAO") = FIdReinfApuracao;
+    proc.execProc();
+}
+
+double TEvento4099::eventoPendente() const {
+    std::string lista;
+    for (std::size_t i = 0; i < std::size(kGuardados); ++i)
+        lista += (i ? ", :guardado_" : ":guardado_") + std::to_string(i);
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select e.* from kalvo_fis.reinf_evento e\n"
+        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
+        "   and e.situacao_rfb = 'NE'\n"
+        "   and e.tipo_evento = :tipo_evento\n"
+        "   and not exists (select 1 from kalvo_fis.reinf_evento r\n"
+        "                    where r.id_reinf_apuracao = e.id_reinf_apuracao\n"
+        "                      and r.id_reinf_evento < e.id_reinf_evento\n"
+        "                      and r.situacao_rfb <> 'A'\n"
+        "                      and r.tipo_evento in (" + lista + "))\n"
+        " order by e.id_reinf_evento");
+    q->param("id_reinf_apuracao") = FIdReinfApuracao;
+    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR4099);
+    for (std::size_t i = 0; i < std::size(kGuardados); ++i)
+        q->param("guardado_" + std::to_string(i)) = TGenericReinf::tipoEventoStr(kGuardados[i]);
+    q->open();
+    return q->eof() ? 0 : q->field("id_reinf_evento").asDouble();
+}
+
+bool TEvento4099::enviar(bool pFechamento) {
+    FStatus = -1;
+    const double pendente = eventoPendente();
+    if (pendente <= 0) return false;
+    auto& transmissor = TTransmissor::getInstance();
+    transmissor.limparTransmissor();
+    FIdEvento = pendente;
+    carregarDados(transmissor.eventos(), FIdEvento, pFechamento);
+    FStatus = transmissor.enviarEvento(FIdEvento);
+    FNumeroProtocolo = transmissor.ultimoProtocolo();
+    const db::DateTime processamento = transmissor.ultimaDataProcessamento();
+    FDataTransmissao = processamento.isZero() ? db::DateTime::today() : processamento;
+    return true;
+}
+
+void TEvento4099::carregarDados(TEventos& pEventos, double pIdEvento, bool pReabertura) const {
+    auto& lista = pEventos.ReinfEventos.R4099;
+    lista.Clear();
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select e.id_reinf_evento id, a.data_inicial per_Apur, 1 proc_emi, buscaversaoreinf(a.data_inicial) ver_proc,\n"
+        "       0 tp_insc, so_numero(em.cgc) nr_insc, a.contato_nome, a.contato_cpf, a.contato_tel_celular,\n"
+        "       a.contato_email\n"
+        "  from kalvo_fis.reinf_evento e\n"
+        "  join kalvo_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
+        "  join kalvo_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
+        " where e.id_reinf_evento = :id_reinf_evento\n"
+        "   and a.id_reinf_apuracao = :id_reinf_apuracao\n"
+        "   and e.tipo_evento = :tipo_evento\n"
+        "   and e.situacao_rfb = 'NE'");
+    q->param("id_reinf_evento") = pIdEvento;
+    q->param("id_reinf_apuracao") = FIdReinfApuracao;
+    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR4099);
+    q->open();
+    if (q->eof()) return;
+
+    TevtFech& evt = lista.New().evtFech;
+    evt.Sequencial = static_cast<int>(q->field("id").asInt64());
+    evt.ideEvento.perApur = competencia(q->field("per_Apur"));
+    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
+    evt.ideEvento.procEmi = TprocEmi::peAplicEmpregador;
+    evt.ideEvento.verProc = q->field("ver_proc").asString();
+    evt.ideContri.tpInsc = static_cast<TtpInsc>(q->field("tp_insc").asInt64());
+    evt.ideContri.nrInsc = q->field("nr_insc").asString();
+    evt.ideRespInf.nmResp = q->field("contato_nome").asString();
+    evt.ideRespInf.cpfResp = q->field("contato_cpf").asString();
+    evt.ideRespInf.telefone = q->field("contato_tel_celular").asString();
+    evt.ideRespInf.email = q->field("contato_email").asString();
+    evt.infoFech.fechRet = pReabertura ? TfechRet::frReabertura : TfechRet::frFechamento;
+}
+
+int TEvento4099::consultar(const std::string& pNumeroProtocolo, double pIdEvento) {
+    const int resultado = TTransmissor::getInstance().consultar(pNumeroProtocolo, pIdEvento);
+    if (resultado >= 0) FStatus = resultado;
+    return resultado;
+}
+
+} // namespace kalvo::reinf

@@ -1,0 +1,58 @@
+// The facade's pause before consulting a closing that came back in processing, driven in-process on the demo
+// month against reinf-sim.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "reinf/engine/ApuracaoWorkflow.h"
+#include "reinf/engine/TEvento2099.h"
+#include "reinf/engine/TEvento4099.h"
+#include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/TReinfApuracao.h"
+#include "reinf/server/ServerPackage.h"
+#include "tests/scenarios/ScenarioFixture.h"
+
+namespace {
+
+using namespace kalvo::reinf;
+
+class EsperaTest : public kalvo::test::ScenarioFixture {
+protected:
+    void TearDown() override
+    {
+        TGenericReinf::getInstance().useDatabase(nullptr);
+        ScenarioFixture::TearDown();
+    }
+};
+
+TEST_P(EsperaTest, ClosingInProcessingIsConsultedOnceAfterThreeSeconds)
+{
+    iniciar({"--atraso-processamento-ms", "60000"});
+    registerServerPackage();
+    TGenericReinf::getInstance().useDatabase(&db());
+    const double apuracao = apuracaoDemo();
+    TReinfApuracao reinf(apuracao);
+    std::vector<int> esperas;
+    reinf.definirEspera([&](int ms) { esperas.push_back(ms); });
+    ApuracaoWorkflow fluxo(reinf);
+    fluxo.fechar();
+    EXPECT_EQ(fluxo.enviar(), 2);
+    EXPECT_EQ(esperas, (std::vector<int>{3000, 3000})) << "one pause before each closing's consultation";
+    EXPECT_EQ(reinf.Evento2099().Status(), 2);
+    EXPECT_EQ(reinf.Evento4099().Status(), 2);
+    EXPECT_EQ(fluxo.situacao(), "PR");
+
+    // Nothing pending any more: nothing is sent, nobody waits, the situation stays.
+    esperas.clear();
+    TReinfApuracao denovo(apuracao);
+    denovo.definirEspera([&](int ms) { esperas.push_back(ms); });
+    ApuracaoWorkflow fluxo2(denovo);
+    EXPECT_EQ(fluxo2.enviar(), -1);
+    EXPECT_TRUE(esperas.empty());
+    EXPECT_EQ(denovo.Evento2099().Status(), -1);
+    EXPECT_EQ(fluxo2.situacao(), "PR");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EsperaTest, kalvo::test::allBackends(), kalvo::test::backendName);
+
+}  // namespace
