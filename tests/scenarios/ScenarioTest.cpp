@@ -52,9 +52,14 @@ TEST_P(ScenarioTest, MonthComputedClosedAndSentReachesEnviado)
 
 TEST_P(ScenarioTest, ClosingInProcessingIsSettledByALaterConsultation)
 {
-    // Batches stay in processing longer than the 3-second wait after the closings.
-    iniciar({"--atraso-processamento-ms", "6000"});
-    const double apuracao = enviarMes();
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"apurar", id(apuracao)});
+    preencherNaturezas(apuracao);
+    cliOk({"fechar", id(apuracao)});
+    // The closings' batches stay in processing longer than the 3-second wait after them.
+    enviarSemFechamentos(apuracao, 8000);
+    cliOk({"enviar", id(apuracao)});
     EXPECT_EQ(situacaoApuracao(apuracao), "PR");
     EXPECT_EQ(contarEventos(apuracao, "R2099", "P"), 1);
     for (int tentativa = 0; tentativa < 20 && situacaoApuracao(apuracao) != "EV"; ++tentativa) {
