@@ -318,9 +318,14 @@ int TTransmissor::consultar(const std::string& pNumeroProtocolo, double pIdEvent
             switch (status) {
             case 0: situacao = "A"; break;
             case 1:
-                situacao = maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos
-                               ? "P"
-                               : "NE";
+                // A batch still awaiting processing is in processing, not rejected: the status follows the
+                // state, so the closings are consulted again instead of read as refused.
+                if (maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos) {
+                    situacao = "P";
+                    status = 2;
+                } else {
+                    situacao = "NE";
+                }
                 break;
             case 2: situacao = "P"; break;
             case 3: situacao = "NE"; break;
