@@ -162,9 +162,9 @@ TEST_P(ScenarioTest, ErrorSendingR2010KeepsEarlierResultsAndStopsTheRest)
     cliOk({"apurar", id(apuracao)});
     preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
-    // Providers whose CNPJ cannot be written: the R-2010 documents fail validation before leaving.
+    // Providers whose CNPJ has 15 digits: the R-2010 documents fail validation before leaving.
     const auto antes = db().execute("SELECT codigo_fornecedor, cgc FROM kalvo_mat.fornecedor");
-    db().execute("UPDATE kalvo_mat.fornecedor SET cgc = '1'");
+    db().execute("UPDATE kalvo_mat.fornecedor SET cgc = '123456789012345'");
     const auto r = cli({"enviar", id(apuracao)});
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err.rfind("Erro ao Tentar Transmitir. ", 0), 0u) << r.err;
