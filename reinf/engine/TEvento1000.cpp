@@ -21,6 +21,14 @@ void preencherPeriodo(TReinfEvento::TidePeriodo& p, const db::Value& inicio, con
     p.fimValid = fim.isNull() ? std::string() : LeitorEvento::competencia(fim);
 }
 
+bool autorizado(double idEvento) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select situacao_rfb from kalvo_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+    q->param("id_reinf_evento") = idEvento;
+    q->open();
+    return !q->eof() && q->field("situacao_rfb").asString() == "A";
+}
+
 } // namespace
 
 void TEvento1000::apurarEvento() {
@@ -45,7 +53,10 @@ void TEvento1000::enviar() {
         const double idEvento = q->field("id_reinf_evento").asDouble();
         transmissor.limparTransmissor();
         carregarDados(transmissor.eventos(), idEvento);
-        if (transmissor.enviarEvento(idEvento) != 0) continue;
+        const int retorno = transmissor.enviarEvento(idEvento);
+        // Accepted: return code 0, or (layouts 2.x, where the answer comes from the follow-up consultation) the
+        // row now authorised. Anything else leaves the authorised validity as it was.
+        if (retorno != 0 && !autorizado(idEvento)) continue;
         const db::Value& fim = q->field("validade_final_contribuinte");
         atualizarValidadeAutorizada(q->field("validade_inicial_contribuinte").asDateTime(),
                                     fim.isNull() ? std::nullopt : std::optional<db::DateTime>(fim.asDateTime()));

@@ -10,7 +10,7 @@ namespace kalvo::reinf {
 
 // R-1000, taxpayer information: computes the apuração's R-1000 rows through the server package, turns each
 // unsent row into one evtInfoContri document and transmits it; when the tax authority accepts it (return code
-// 0), records on the apuração the validity that is now on file (validade_*_autorizada), which later apurações
+// 0, or the row authorised once the send and its follow-up consultation are recorded), records on the apuração the validity that is now on file (validade_*_autorizada), which later apurações
 // of the same CNPJ root compare against to choose the periods they name.
 //
 // Works on TGenericReinf's database and TTransmissor's model; starts, commits and rolls back no transaction.
