@@ -87,6 +87,19 @@ int paraInteiro(const std::string& texto, int padrao)
     }
 }
 
+// The receipt of an authorised event (nrRecArqBase) is what a later exclusion must cite; under the 2.x
+// layouts the protocol recorded on the row is the batch's, so the receipt is kept in its own column.
+void gravarRecibo(double idEvento, const std::string& recibo)
+{
+    if (recibo.empty())
+        return;
+    db::Query q(TGenericReinf::getInstance().database());
+    q.setSql("UPDATE kalvo_fis.reinf_evento SET numero_recibo = :recibo WHERE id_reinf_evento = :id");
+    q.param("recibo") = recibo;
+    q.param("id") = idEvento;
+    q.execSql();
+}
+
 // Raised inside a consultation when the authority answers MS0008: the status read so far is returned and
 // nothing is recorded.
 struct ConsultaInterrompida {
@@ -248,6 +261,9 @@ int TTransmissor::enviarEvento(double pIdEvento)
         ultimoProtocolo_ = protocoloEvento;
         ultimaData_ = dataEvento;
         registro.atualizarEvento(pIdEvento, protocoloEvento, mensagem, dataEvento, xmlEnviado, xmlRetorno, situacao);
+        if (situacao == "A")
+            gravarRecibo(pIdEvento, total.InfoTotal.nrRecArqBase.empty() ? total.InfoRecEv.nrRecArqBase
+                                                                          : total.InfoTotal.nrRecArqBase);
         if (layout2x && !protocoloEvento.empty()) {
             try {
                 int r = consultar(protocoloEvento, pIdEvento);
@@ -269,7 +285,7 @@ int TTransmissor::consultar(const std::string& pNumeroProtocolo, double pIdEvent
     }
     int status = -1;
     db::DateTime data{};
-    std::string protocolo, situacao;
+    std::string protocolo, situacao, recibo;
     std::vector<std::string> linhas;
     const TConsultar& c = webServices_->Consultar;
 
@@ -279,6 +295,8 @@ int TTransmissor::consultar(const std::string& pNumeroProtocolo, double pIdEvent
         linhas.push_back(o.codResp + " - " + o.dscResp + (comLocal ? " " + o.localErroAviso : std::string()));
     };
     auto documento = [&](const TRetornoEvento& d, const std::string& protocoloDoc, bool comLocal) {
+        if (!d.InfoRecEv.nrRecArqBase.empty())
+            recibo = d.InfoRecEv.nrRecArqBase;
         status = paraInteiro(d.IdeStatus.cdRetorno, status);
         data = dataIso(d.InfoRecEv.dhProcess);
         protocolo = protocoloDoc.empty() ? pNumeroProtocolo : protocoloDoc;
@@ -300,9 +318,14 @@ int TTransmissor::consultar(const std::string& pNumeroProtocolo, double pIdEvent
             switch (status) {
             case 0: situacao = "A"; break;
             case 1:
-                situacao = maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos
-                               ? "P"
-                               : "NE";
+                // A batch still awaiting processing is in processing, not rejected: the status follows the
+                // state, so the closings are consulted again instead of read as refused.
+                if (maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos) {
+                    situacao = "P";
+                    status = 2;
+                } else {
+                    situacao = "NE";
+                }
                 break;
             case 2: situacao = "P"; break;
             case 3: situacao = "NE"; break;
@@ -330,6 +353,7 @@ int TTransmissor::consultar(const std::string& pNumeroProtocolo, double pIdEvent
     }
 
     TGenericReinf::getInstance().atualizarEvento(pIdEvento, protocolo, juntarLinhas(linhas), data, "", "", situacao);
+    gravarRecibo(pIdEvento, recibo);
     return status;
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "db/Value.h"
 #include "reinf/engine/ApuracaoWorkflow.h"
 #include "reinf/engine/TEvento2099.h"
 #include "reinf/engine/TEvento4099.h"
@@ -16,6 +17,8 @@ namespace {
 
 using namespace kalvo::reinf;
 
+std::string id(double v) { return kalvo::db::Value(v).asString(); }
+
 class EsperaTest : public kalvo::test::ScenarioFixture {
 protected:
     void TearDown() override
@@ -27,15 +30,16 @@ protected:
 
 TEST_P(EsperaTest, ClosingInProcessingIsConsultedOnceAfterThreeSeconds)
 {
-    iniciar({"--atraso-processamento-ms", "60000"});
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"fechar", id(apuracao)});
+    enviarSemFechamentos(apuracao, 60000);
     registerServerPackage();
     TGenericReinf::getInstance().useDatabase(&db());
-    const double apuracao = apuracaoDemo();
     TReinfApuracao reinf(apuracao);
     std::vector<int> esperas;
     reinf.definirEspera([&](int ms) { esperas.push_back(ms); });
     ApuracaoWorkflow fluxo(reinf);
-    fluxo.fechar();
     EXPECT_EQ(fluxo.enviar(), 2);
     EXPECT_EQ(esperas, (std::vector<int>{3000, 3000})) << "one pause before each closing's consultation";
     EXPECT_EQ(reinf.Evento2099().Status(), 2);

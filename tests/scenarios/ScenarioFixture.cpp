@@ -49,6 +49,18 @@ void ScenarioFixture::preencherNaturezas(double id)
                  {{"id", db::Value(id)}});
 }
 
+void ScenarioFixture::enviarSemFechamentos(double id, int atrasoMs)
+{
+    const db::Params filtro{{"id", db::Value(id)}};
+    db().execute("UPDATE kalvo_fis.reinf_evento SET situacao_rfb = 'P' WHERE id_reinf_apuracao = :id "
+                 "AND tipo_evento IN ('R2099', 'R4099') AND situacao_rfb = 'NE'", filtro);
+    const auto r = cli({"enviar", db::Value(id).asString()});
+    EXPECT_EQ(r.status, 3) << "closings held back: the month is not complete\n" << r.err;
+    db().execute("UPDATE kalvo_fis.reinf_evento SET situacao_rfb = 'NE' WHERE id_reinf_apuracao = :id "
+                 "AND tipo_evento IN ('R2099', 'R4099') AND situacao_rfb = 'P'", filtro);
+    reinf::simtest::controle(sim_->porta(), "atraso_processamento_ms=" + std::to_string(atrasoMs));
+}
+
 double ScenarioFixture::apuracaoDemo()
 {
     db::Query q(db());

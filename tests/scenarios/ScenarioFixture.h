@@ -25,6 +25,9 @@ protected:
     // The natures of income the user picks in the R-4000 tab where the tax type admits several: "10002" for the
     // individuals' lines, "17001" for the legal entities' lines (both admitted by the demo's tax types).
     void preencherNaturezas(double id);
+    // Sends a closed month's table and periodic events only (the closing rows are held back meanwhile), then
+    // makes the simulator keep new batches in processing for `atrasoMs`.
+    void enviarSemFechamentos(double id, int atrasoMs);
     // The demo's open apuração (head office, August 2026).
     double apuracaoDemo();
     std::string situacaoApuracao(double id);

@@ -52,9 +52,14 @@ TEST_P(ScenarioTest, MonthComputedClosedAndSentReachesEnviado)
 
 TEST_P(ScenarioTest, ClosingInProcessingIsSettledByALaterConsultation)
 {
-    // Batches stay in processing longer than the 3-second wait after the closings.
-    iniciar({"--atraso-processamento-ms", "6000"});
-    const double apuracao = enviarMes();
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"apurar", id(apuracao)});
+    preencherNaturezas(apuracao);
+    cliOk({"fechar", id(apuracao)});
+    // The closings' batches stay in processing longer than the 3-second wait after them.
+    enviarSemFechamentos(apuracao, 8000);
+    cliOk({"enviar", id(apuracao)});
     EXPECT_EQ(situacaoApuracao(apuracao), "PR");
     EXPECT_EQ(contarEventos(apuracao, "R2099", "P"), 1);
     for (int tentativa = 0; tentativa < 20 && situacaoApuracao(apuracao) != "EV"; ++tentativa) {
@@ -157,9 +162,9 @@ TEST_P(ScenarioTest, ErrorSendingR2010KeepsEarlierResultsAndStopsTheRest)
     cliOk({"apurar", id(apuracao)});
     preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
-    // Providers whose CNPJ cannot be written: the R-2010 documents fail validation before leaving.
+    // Providers whose CNPJ has 15 digits: the R-2010 documents fail validation before leaving.
     const auto antes = db().execute("SELECT codigo_fornecedor, cgc FROM kalvo_mat.fornecedor");
-    db().execute("UPDATE kalvo_mat.fornecedor SET cgc = '1'");
+    db().execute("UPDATE kalvo_mat.fornecedor SET cgc = '123456789012345'");
     const auto r = cli({"enviar", id(apuracao)});
     EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.err.rfind("Erro ao Tentar Transmitir. ", 0), 0u) << r.err;
