@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDate>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "db/Query.h"
+#include "db/SharedRoutines.h"
 #include "db/StoredProc.h"
 #include "forms/DatasetModel.h"
 #include "forms/ErrorReporter.h"
@@ -158,11 +160,19 @@ void TF_Erro::accountingInconsistencies()
     screen.clientLayout()->addWidget(grid);
     QToolButton* print = screen.addToolButton(QStringLiteral("B_Imprime"));
     print->setText(tr("&Imprime"));
-    connect(print, &QToolButton::clicked, &screen, [&screen, grid] {
+    connect(print, &QToolButton::clicked, &screen, [&screen, grid, &db] {
         ErrorReporter::guarded(&screen, [&] {
             TF_Listagem5 report;
             report.CriaRelatorio(*grid);
             report.setTitle(tr("Relação Inconsistências Contabilização"));
+            const auto company = db::SharedRoutines::CurrentCompany(db);
+            report.addHeaderLine(TF_Relatorio_Default5::HeaderColumn::Left, tr("Empresa:"),
+                                 QString::fromStdString(db::SharedRoutines::CompanyName(db, double(company))));
+            const db::DateTime today = db::SharedRoutines::ServerDateTime(db);
+            const QString date =
+                QDate(today.year, today.month, today.day).toString(QStringLiteral("dd/MM/yyyy"));
+            report.addHeaderLine(TF_Relatorio_Default5::HeaderColumn::Left, tr("Período:"),
+                                 tr("%1 a %2").arg(date, date));
             TF_Preview preview(&screen);
             preview.Execute(report);
         });

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QScrollBar>
 #include <QHBoxLayout>
@@ -14,6 +16,8 @@
 #include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
@@ -177,8 +181,50 @@ void TF_Preview::goToPage(int page)
 {
     page = std::clamp(page, 1, std::max(1, pageCount()));
     ppViewer1->setCurrentPage(page);
+    shownPage_ = page;
     NumEdit1->setValue(page);
     updateStatus();
+}
+
+QScrollBar* TF_Preview::verticalBar() const
+{
+    auto* view = ppViewer1->findChild<QGraphicsView*>();
+    return view ? view->verticalScrollBar() : nullptr;
+}
+
+std::pair<int, int> TF_Preview::pageScrollRange(int page) const
+{
+    auto* view = ppViewer1->findChild<QGraphicsView*>();
+    if (!view || !view->scene())
+        return {0, 0};
+    QScrollBar* bar = view->verticalScrollBar();
+    const int now = bar->value();
+    QList<QGraphicsItem*> pages = view->scene()->items();
+    if (page < 1 || page > pages.size())
+        return {now, now};
+    // The viewer stacks the pages one under the other, each in its grey margin, in page order.
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+        return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+    });
+    const QRectF shown = view->viewportTransform().mapRect(pages.at(page - 1)->sceneBoundingRect());
+    const int top = std::clamp(now + static_cast<int>(std::floor(shown.top())), bar->minimum(), bar->maximum());
+    const int bottom = std::clamp(now + static_cast<int>(std::ceil(shown.bottom())) - view->viewport()->height(),
+                                  top, bar->maximum());
+    return {top, bottom};
+}
+
+void TF_Preview::showPageTop(int page)
+{
+    goToPage(page);
+    if (QScrollBar* bar = verticalBar())
+        bar->setValue(pageScrollRange(currentPage()).first);
+}
+
+void TF_Preview::showPageBottom(int page)
+{
+    goToPage(page);
+    if (QScrollBar* bar = verticalBar())
+        bar->setValue(pageScrollRange(currentPage()).second);
 }
 
 void TF_Preview::setZoomEntry(int index)
@@ -205,6 +251,10 @@ void TF_Preview::setZoomEntry(int index)
 
 void TF_Preview::updateStatus()
 {
+    if (currentPage() != shownPage_) {  // the view moved to another page (scrolled)
+        shownPage_ = currentPage();
+        NumEdit1->setValue(shownPage_);
+    }
     L_Status->setText(tr("Página %1 de %2").arg(currentPage()).arg(pageCount()));
 }
 
@@ -217,41 +267,50 @@ bool TF_Preview::eventFilter(QObject* watched, QEvent* event)
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        auto* view = ppViewer1->findChild<QGraphicsView*>();
-        QScrollBar* bar = view ? view->verticalScrollBar() : nullptr;
-        auto scroll = [&](int steps) {
-            if (bar)
-                bar->setValue(bar->value() + steps * bar->singleStep());
-        };
+        QScrollBar* bar = verticalBar();
+        const int page = currentPage();
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             goToPage(static_cast<int>(NumEdit1->value()));
             return true;
         case Qt::Key_PageUp:
-            scroll(-10);  // the view is continuous: at a page's top this shows the previous page's bottom
+            if (bar) {
+                const int top = pageScrollRange(page).first;
+                if (bar->value() <= top && page > 1)
+                    showPageBottom(page - 1);
+                else
+                    bar->setValue(std::max(top, bar->value() - 10 * bar->singleStep()));
+            }
             return true;
         case Qt::Key_PageDown:
-            scroll(10);
+            if (bar) {
+                const int bottom = pageScrollRange(page).second;
+                if (bar->value() >= bottom && page < pageCount())
+                    showPageTop(page + 1);
+                else
+                    bar->setValue(std::min(bottom, bar->value() + 10 * bar->singleStep()));
+            }
             return true;
         case Qt::Key_Up:
-            scroll(-1);
+            if (bar)
+                bar->setValue(bar->value() - bar->singleStep());
             return true;
         case Qt::Key_Down:
-            scroll(1);
+            if (bar)
+                bar->setValue(bar->value() + bar->singleStep());
             return true;
         case Qt::Key_Home:
-            goToPage(ctrl ? 1 : currentPage());
+            if (ctrl)
+                goToPage(1);
+            else
+                showPageTop(page);
             return true;
         case Qt::Key_End:
-            if (ctrl) {
+            if (ctrl)
                 goToPage(pageCount());
-            } else if (bar && currentPage() < pageCount()) {
-                goToPage(currentPage() + 1);  // the top of the next page, less one screen: this page's bottom
-                bar->setValue(bar->value() - bar->pageStep());
-            } else if (bar) {
-                bar->setValue(bar->maximum());
-            }
+            else
+                showPageBottom(page);
             return true;
         default:
             break;

@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -14,14 +15,29 @@ namespace kalvo::forms {
 // footer (" KALVO - Sistemas Corporativos", "Emissão:" date and time, "Página:" number, a rule). A derived
 // report lays out its body in pages (pageCount/paintBody). The logo is asked once from logoProvider, before
 // the first page; any failure leaves it empty. Units: millimetres on the page.
+//
+// A report may add label/value lines to its page header ("Empresa:", "Período:", ...), in a left and a right
+// column under the title; they print on every page, ruled off below, and the body starts under them
+// (bodyTop() grows by what they take). Labels are bold and aligned in their column; a value too long for its
+// column is elided.
 class TF_Relatorio_Default5 {
 public:
+    enum class HeaderColumn { Left, Right };
+    struct HeaderLine {
+        QString label;
+        QString value;
+    };
+
     virtual ~TF_Relatorio_Default5() = default;
 
     void setTitle(const QString& title) { title_ = title; }
     QString title() const { return title_; }
     QPageLayout::Orientation orientation() const { return orientation_; }
     void setOrientation(QPageLayout::Orientation o) { orientation_ = o; }
+
+    void addHeaderLine(HeaderColumn column, const QString& label, const QString& value);
+    void clearHeaderLines();
+    const std::vector<HeaderLine>& headerLines(HeaderColumn column) const;
 
     // Width of the detail band in millimetres for the current orientation.
     double bandWidth() const;
@@ -31,17 +47,23 @@ public:
 
     // Prints every page on the device (a QPrinter for paper or PDF).
     void print(QPagedPaintDevice& device);
+    // Paints one page (header, body, footer) with a painter whose origin is the top-left corner inside the
+    // margins, k device units per millimetre; print() calls it for every page.
+    void paintPage(QPainter& p, int page, double k, const QDateTime& printedAt);
     virtual int pageCount() const = 0;
 
 protected:
     virtual void paintBody(QPainter& p, int page, double top, double bottom, double k) = 0;
-    double bodyTop() const { return 22.0; }
+    double bodyTop() const;
     double bodyBottom() const;
 
 private:
     void loadLogo();
+    void paintHeaderLines(QPainter& p, double k) const;
+    int headerRows() const;
     QString title_ = QStringLiteral("Título do Relatório");
     QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
+    std::vector<HeaderLine> left_, right_;
     QImage logo_;
     bool logoLoaded_ = false;
 };

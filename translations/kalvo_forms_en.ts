@@ -366,6 +366,18 @@
         <source>Relação Inconsistências Contabilização</source>
         <translation>Accounting Inconsistencies Report</translation>
     </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Company:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Period:</translation>
+    </message>
+    <message>
+        <source>%1 a %2</source>
+        <translation>%1 to %2</translation>
+    </message>
 </context>
 <context>
     <name>kalvo::forms::TF_Preview</name>

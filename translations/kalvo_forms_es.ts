@@ -366,6 +366,18 @@
         <source>Relação Inconsistências Contabilização</source>
         <translation>Relación de Inconsistencias de Contabilización</translation>
     </message>
+    <message>
+        <source>Empresa:</source>
+        <translation>Empresa:</translation>
+    </message>
+    <message>
+        <source>Período:</source>
+        <translation>Período:</translation>
+    </message>
+    <message>
+        <source>%1 a %2</source>
+        <translation>%1 a %2</translation>
+    </message>
 </context>
 <context>
     <name>kalvo::forms::TF_Preview</name>

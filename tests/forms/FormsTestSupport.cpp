@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPaintEngine>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <climits>
 #include <cstdlib>
 
 #include "db/ServerPackageRegistry.h"
@@ -82,6 +84,74 @@ void onNextModal(std::function<void(QWidget*)> action, int timeoutMs)
         }
     });
     timer->start(10);
+}
+
+namespace {
+
+class RecordingEngine : public QPaintEngine {
+public:
+    explicit RecordingEngine(std::vector<TextRecorder::Item>& items) : QPaintEngine(AllFeatures), items_(items) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override { items_.push_back({item.text(), p}); }
+    Type type() const override { return User; }
+
+private:
+    std::vector<TextRecorder::Item>& items_;
+};
+
+}  // namespace
+
+TextRecorder::TextRecorder(int dpi) : dpi_(dpi), engine_(std::make_unique<RecordingEngine>(items_)) {}
+
+TextRecorder::~TextRecorder() = default;
+
+QPaintEngine* TextRecorder::paintEngine() const
+{
+    return engine_.get();
+}
+
+const TextRecorder::Item* TextRecorder::find(const QString& text) const
+{
+    for (const Item& item : items_)
+        if (item.text == text)
+            return &item;
+    return nullptr;
+}
+
+int TextRecorder::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return qRound(210 * unitsPerMm());
+    case PdmHeight:
+        return qRound(297 * unitsPerMm());
+    case PdmWidthMM:
+        return 210;
+    case PdmHeightMM:
+        return 297;
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return dpi_;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+    }
+    return QPaintDevice::metric(metric);
 }
 
 TestDb::Restrictions& TestDb::restrictions()

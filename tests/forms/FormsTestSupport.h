@@ -1,5 +1,7 @@
 #pragma once
 #include <QMessageBox>
+#include <QPaintDevice>
+#include <QPointF>
 #include <QString>
 #include <QTemporaryDir>
 #include <deque>
@@ -38,6 +40,31 @@ private:
 // Runs `action` on the next modal widget that opens (polling the event loop); any modal still open after
 // `timeoutMs` is rejected so the test goes on and fails on its own checks.
 void onNextModal(std::function<void(QWidget*)> action, int timeoutMs = 5000);
+
+// A paint device of the size of an A4 page that keeps the text painted on it (each text item with the
+// point of its baseline, in device units) instead of pixels: what a report painted, to check its layout.
+class TextRecorder : public QPaintDevice {
+public:
+    struct Item {
+        QString text;
+        QPointF pos;
+    };
+    explicit TextRecorder(int dpi = 300);
+    ~TextRecorder() override;
+    QPaintEngine* paintEngine() const override;
+    double unitsPerMm() const { return dpi_ / 25.4; }
+    const std::vector<Item>& items() const { return items_; }
+    // The first item whose text is exactly `text`, or null.
+    const Item* find(const QString& text) const;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    int dpi_;
+    std::vector<Item> items_;
+    std::unique_ptr<QPaintEngine> engine_;
+};
 
 enum class Backend { Sqlite, PostgreSql };
 

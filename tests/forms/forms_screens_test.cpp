@@ -5,9 +5,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QScrollBar>
 #include <QHeaderView>
@@ -15,7 +19,9 @@
 #include <QPrintPreviewWidget>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QTableView>
+#include <QStandardItem>
 #include <QStandardItemModel>
 #include <QTableWidget>
 #include <QTest>
@@ -24,7 +30,9 @@
 #include "FormsTestSupport.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
+#include "db/SchemaInstaller.h"
 #include "db/ServerPackageRegistry.h"
+#include "db/SharedRoutines.h"
 #include "forms/DatasetModel.h"
 #include "forms/ErrorReporter.h"
 #include "forms/LanguageDispatcher.h"
@@ -39,6 +47,7 @@
 #include "forms/TF_PesquisaGlobal5.h"
 #include "forms/TF_PesquisaGlobal5Report.h"
 #include "forms/TF_Preview.h"
+#include "forms/TF_Relatorio_Default5.h"
 #include "forms/TNumEdit.h"
 
 using namespace kalvo;
@@ -630,32 +639,79 @@ private slots:
 
     void errorDialogAccountingRoute()
     {
-        auto t = TestDb::create(Backend::Sqlite);
-        t->exec("CREATE TABLE kalvo_fis.inconsistencia_contabilizacao (codigo_empresa NUMERIC, data TIMESTAMP, "
-                "chave VARCHAR(40), especie VARCHAR(10), documento VARCHAR(20), descricao_erro VARCHAR(2000))");
-        auto& reg = db::ServerPackageRegistry::instance();
-        int cleared = 0;
-        reg.registerProcedure("KALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-                              [](db::Database& db, const db::ProcParams&) {
-                                  db.execute("INSERT INTO kalvo_fis.inconsistencia_contabilizacao VALUES "
-                                             "(1, '2024-01-31 00:00:00', 'NF 1', 'NFE', '123', 'Conta sem contrapartida')");
-                              });
-        reg.registerProcedure("KALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
-                              [&](db::Database&, const db::ProcParams&) { ++cleared; });
-        TF_Erro erro(&t->db());
-        QStringList shown;
-        int gridRows = -1;
-        TF_Erro::modalRunner = [&](QDialog& d) {
-            shown << d.windowTitle();
-            if (auto* grid = d.findChild<QTableView*>(QStringLiteral("grdInconsistencias")))
-                gridRows = grid->model()->rowCount();
-        };
-        erro.Translate(nullptr, std::runtime_error("ORA-20001: CTB_ONLINE lançamento inconsistente"));
-        QCOMPARE(shown, QStringList{QStringLiteral("Inconsistências Contábeis")});
-        QCOMPARE(gridRows, 1);
-        QCOMPARE(cleared, 1);
-        QCOMPARE(int(t->db().execute("SELECT COUNT(*) FROM kalvo_fis.inconsistencia_contabilizacao").rows[0][0].asDouble()), 0);
+        // Over the module's schema: the company of the session and the server's date head the printed list.
+        for (const Backend backend : backends()) {
+            auto t = TestDb::create(backend);
+            db::SchemaInstaller(t->db(), KALVO_SQL_DIR).apply();
+            t->exec("INSERT INTO kalvo_fis.empresa (codigo_empresa, razao_social, cgc) "
+                    "VALUES (5, 'Laticínios Serra Azul S.A.', '41872596000105')");
+            db::SharedRoutines::SetEmpresa(t->db(), 5);
+            auto& reg = db::ServerPackageRegistry::instance();
+            int cleared = 0;
+            reg.registerProcedure("KALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+                                  [](db::Database& db, const db::ProcParams&) {
+                                      db.execute("INSERT INTO kalvo_fis.inconsistencia_contabilizacao (id_inconsistencia_contabilizacao, "
+                                                 "codigo_empresa, data, chave, especie, documento, descricao_erro) VALUES "
+                                                 "(1, 5, '2024-01-31', 'NF 1', 'NFE', '123', 'Conta sem contrapartida')");
+                                  });
+            reg.registerProcedure("KALVO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+                                  [&](db::Database&, const db::ProcParams&) { ++cleared; });
+            QStringList errors;
+            ErrorReporter::setHandler([&](QObject*, const std::exception& e) { errors << QString::fromUtf8(e.what()); });
+            TF_Erro erro(&t->db());
+            QStringList shown;
+            int gridRows = -1;
+            TF_Erro::modalRunner = [&](QDialog& d) {
+                shown << d.windowTitle();
+                if (auto* grid = d.findChild<QTableView*>(QStringLiteral("grdInconsistencias")))
+                    gridRows = grid->model()->rowCount();
+                if (auto* print = d.findChild<QToolButton*>(QStringLiteral("B_Imprime")))
+                    print->click();
+            };
+            QString title;
+            TextRecorder page;
+            TF_Preview::modalRunner = [&](QDialog& d) {
+                TF_Relatorio_Default5* report = static_cast<TF_Preview&>(d).report();
+                QVERIFY(report);
+                title = report->title();
+                QPainter painter(&page);
+                report->paintPage(painter, 1, page.unitsPerMm(), QDateTime::currentDateTime());
+            };
+            const QDate before = QDate::currentDate();
+            erro.Translate(nullptr, std::runtime_error("ORA-20001: CTB_ONLINE lançamento inconsistente"));
+            const QDate after = QDate::currentDate();
+            QCOMPARE(errors, QStringList());
+            QCOMPARE(shown, QStringList{QStringLiteral("Inconsistências Contábeis")});
+            QCOMPARE(gridRows, 1);
+            QCOMPARE(cleared, 1);
+            QCOMPARE(int(t->db().execute("SELECT COUNT(*) FROM kalvo_fis.inconsistencia_contabilizacao").rows[0][0].asDouble()), 0);
+
+            QCOMPARE(title, QStringLiteral("Relação Inconsistências Contabilização"));
+            const auto* empresa = page.find(QStringLiteral("Empresa:"));
+            const auto* nome = page.find(QStringLiteral("LATICÍNIOS SERRA AZUL S.A."));
+            const auto* periodo = page.find(QStringLiteral("Período:"));
+            QVERIFY(empresa && nome && periodo);
+            auto period = [](const QDate& d) {
+                const QString s = d.toString(QStringLiteral("dd/MM/yyyy"));
+                return s + QStringLiteral(" a ") + s;
+            };
+            const auto* datas = page.find(period(before)) ? page.find(period(before)) : page.find(period(after));
+            QVERIFY2(datas, qPrintable(period(after)));
+            // Label and value on one line, the period under the company, the list's captions under both.
+            QCOMPARE(nome->pos.y(), empresa->pos.y());
+            QVERIFY(nome->pos.x() > empresa->pos.x());
+            QCOMPARE(datas->pos.y(), periodo->pos.y());
+            QCOMPARE(datas->pos.x(), nome->pos.x());
+            QVERIFY(periodo->pos.y() > empresa->pos.y());
+            const auto* caption = page.find(QStringLiteral("Chave"));
+            const auto* row = page.find(QStringLiteral("NF 1"));
+            QVERIFY(caption && row);
+            QVERIFY(caption->pos.y() > periodo->pos.y() + 2 * page.unitsPerMm());
+            QVERIFY(row->pos.y() > caption->pos.y());
+            ErrorReporter::setHandler({});
+        }
         TF_Erro::modalRunner = [](QDialog& d) { d.exec(); };
+        TF_Preview::modalRunner = [](QDialog& d) { d.exec(); };
     }
 
     void printAndPreview()
@@ -673,15 +729,12 @@ private slots:
             QCOMPARE(p.NumEdit1->value(), double(p.pageCount()));
             p.SpeedButton3->click();
             QCOMPARE(p.currentPage(), 1);
-            // Keys of the page box: Ctrl+End the last page, Ctrl+Home the first, Page Down scrolls.
+            // Keys of the page box: Ctrl+End the last page, Ctrl+Home the first.
             QTest::keyClick(p.NumEdit1, Qt::Key_End, Qt::ControlModifier);
             QCOMPARE(p.currentPage(), p.pageCount());
             QTest::keyClick(p.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
             QCOMPARE(p.currentPage(), 1);
-            auto* bar = p.ppViewer1->findChild<QGraphicsView*>()->verticalScrollBar();
-            const int before = bar->value();
-            QTest::keyClick(p.NumEdit1, Qt::Key_PageDown);
-            QCOMPARE(bar->value(), std::min(bar->maximum(), before + 10 * bar->singleStep()));
+            QCOMPARE(p.NumEdit1->value(), 1.0);
         };
         s.w.show();
         s.w.Grid = nullptr;
@@ -712,6 +765,88 @@ private slots:
         QVERIFY(pdf.read(4) == "%PDF");
         TF_Preview::modalRunner = [](QDialog& d) { d.exec(); };
         s.w.close();
+    }
+
+    void previewPageBoxKeys()
+    {
+        // A listing of several pages in a shown preview: Home/End reach the current page's edges, Page Up/Down
+        // walk within the page and then across to the neighbour's near edge.
+        QStandardItemModel model(150, 2);
+        for (int r = 0; r < 150; ++r) {
+            model.setItem(r, 0, new QStandardItem(QString::number(r + 1)));
+            model.setItem(r, 1, new QStandardItem(QStringLiteral("Linha %1").arg(r + 1)));
+        }
+        QTableView grid;
+        grid.setModel(&model);
+        TF_Listagem5 report;
+        report.CriaRelatorio(grid);
+        TF_Preview p;
+        p.resize(900, 700);
+        p.bind(report);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QCoreApplication::processEvents();
+        QVERIFY(p.pageCount() >= 3);
+        auto* view = p.ppViewer1->findChild<QGraphicsView*>();
+        QScrollBar* bar = view->verticalScrollBar();
+        auto shown = [&](int page) {  // where the page, with its margin, lies in the viewport
+            QList<QGraphicsItem*> items = view->scene()->items();
+            std::sort(items.begin(), items.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+                return a->sceneBoundingRect().top() < b->sceneBoundingRect().top();
+            });
+            return view->mapFromScene(items.at(page - 1)->sceneBoundingRect()).boundingRect();
+        };
+        auto press = [&](int key) { QTest::keyClick(p.NumEdit1, Qt::Key(key)); };
+        const int entries[] = {0 /* page width */, 8 /* 150% */, 1 /* whole page */};
+        for (const int entry : entries) {
+            p.setZoomEntry(entry);
+            QCoreApplication::processEvents();
+            p.goToPage(2);
+            const int height = view->viewport()->height();
+            const bool taller = shown(2).height() > height;
+            QCOMPARE(taller, entry != 1);
+
+            press(Qt::Key_End);
+            QCOMPARE(p.currentPage(), 2);
+            QCOMPARE(p.NumEdit1->value(), 2.0);
+            if (taller) {
+                QVERIFY2(std::abs(shown(2).bottom() + 1 - height) <= 1, qPrintable(QString::number(entry)));
+                QVERIFY(shown(2).top() < 0);
+            } else {
+                QVERIFY(shown(2).top() >= -1 && shown(2).bottom() < height);
+            }
+            const int bottom = bar->value();
+            press(Qt::Key_Home);
+            QCOMPARE(p.currentPage(), 2);
+            QVERIFY2(std::abs(shown(2).top()) <= 1, qPrintable(QString::number(shown(2).top())));
+            const int top = bar->value();
+            QVERIFY(taller ? top < bottom : top == bottom);
+
+            // Page Down: ten steps at a time down to the page's bottom, never past it; then the next page's top.
+            for (int guard = 0; bar->value() < bottom && guard < 100; ++guard) {
+                const int expected = std::min(bottom, bar->value() + 10 * bar->singleStep());
+                press(Qt::Key_PageDown);
+                QCOMPARE(bar->value(), expected);
+                QCOMPARE(p.currentPage(), 2);
+            }
+            QCOMPARE(bar->value(), bottom);
+            press(Qt::Key_PageDown);
+            QCOMPARE(p.currentPage(), 3);
+            QCOMPARE(p.NumEdit1->value(), 3.0);
+            QVERIFY(std::abs(shown(3).top()) <= 1);
+            // Page Up at a page's top: the previous page's bottom; then up to its top.
+            press(Qt::Key_PageUp);
+            QCOMPARE(p.currentPage(), 2);
+            QCOMPARE(p.NumEdit1->value(), 2.0);
+            QCOMPARE(bar->value(), bottom);
+            for (int guard = 0; bar->value() > top && guard < 100; ++guard) {
+                const int expected = std::max(top, bar->value() - 10 * bar->singleStep());
+                press(Qt::Key_PageUp);
+                QCOMPARE(bar->value(), expected);
+            }
+            QCOMPARE(p.currentPage(), 2);
+        }
+        p.close();
     }
 
     void languageSwitchOfOpenScreensAndScreenshots()

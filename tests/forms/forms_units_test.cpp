@@ -1,16 +1,20 @@
 // Parts of the screen framework that need no database: numeric edit, statement edits, filter building,
-// spreadsheet export read back with real readers, languages.
+// spreadsheet export read back with real readers, languages, the base report's header lines.
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLocale>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "FormsTestSupport.h"
 #include "forms/CompoundFileWriter.h"
@@ -19,11 +23,13 @@
 #include "forms/GridLocalizer.h"
 #include "forms/LanguageDispatcher.h"
 #include "forms/SqlClauses.h"
+#include "forms/TF_Relatorio_Default5.h"
 #include "forms/TNumEdit.h"
 #include "forms/XlsWorkbookWriter.h"
 
 using namespace kalvo::forms;
 using kalvo::forms::test::ScriptedMessages;
+using kalvo::forms::test::TextRecorder;
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 
@@ -374,6 +380,86 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Não foi possível gravar o arquivo")), e.what());
         }
         QVERIFY(!QFile::exists(path));
+    }
+
+    void reportHeaderLinesPushTheBodyDown()
+    {
+        // A report whose body is one marker at its top: the label/value lines sit under the title in two
+        // columns, values aligned after each column's widest label, and the body starts below them.
+        class Marker : public TF_Relatorio_Default5 {
+        public:
+            int pageCount() const override { return 1; }
+
+        protected:
+            void paintBody(QPainter& p, int, double top, double, double k) override
+            {
+                p.drawText(QPointF(0, (top + 3) * k), QStringLiteral("CORPO"));
+            }
+        };
+        const QDateTime printedAt(QDate(2026, 3, 2), QTime(10, 0));
+        Marker plain;
+        TextRecorder without;
+        {
+            QPainter painter(&without);
+            plain.paintPage(painter, 1, without.unitsPerMm(), printedAt);
+        }
+        Marker report;
+        report.setTitle(QStringLiteral("Apuração Reinf - Protocolos de Autorização"));
+        using Column = TF_Relatorio_Default5::HeaderColumn;
+        report.addHeaderLine(Column::Left, QStringLiteral("Empresa:"), QStringLiteral("COMÉRCIO SÃO JOÃO LTDA ") +
+                                                                           QString(200, QLatin1Char('X')));
+        report.addHeaderLine(Column::Left, QStringLiteral("Apuração:"), QStringLiteral("42"));
+        report.addHeaderLine(Column::Left, QStringLiteral("Período:"), QStringLiteral("Março de 2026"));
+        report.addHeaderLine(Column::Right, QStringLiteral("Usuário Fechamento:"), QStringLiteral("MARIA"));
+        report.addHeaderLine(Column::Right, QStringLiteral("Data Fechamento:"), QStringLiteral("02/03/2026"));
+        TextRecorder page;
+        {
+            QPainter painter(&page);
+            report.paintPage(painter, 1, page.unitsPerMm(), printedAt);
+        }
+        const double k = page.unitsPerMm();
+        const double middle = report.bandWidth() / 2 * k;
+        const QStringList left = {QStringLiteral("Empresa:"), QStringLiteral("Apuração:"), QStringLiteral("Período:")};
+        const QStringList right = {QStringLiteral("Usuário Fechamento:"), QStringLiteral("Data Fechamento:")};
+        const auto* title = page.find(report.title());
+        const auto* body = page.find(QStringLiteral("CORPO"));
+        QVERIFY(title && body);
+        double lastLine = 0;
+        for (const bool isLeft : {true, false}) {
+            const QStringList& column = isLeft ? left : right;
+            for (int i = 0; i < column.size(); ++i) {
+                const auto* label = page.find(column[i]);
+                QVERIFY2(label, qPrintable(column[i]));
+                QVERIFY(label->pos.y() > title->pos.y());
+                QVERIFY(label->pos.y() < body->pos.y() - 2 * k);
+                QVERIFY(isLeft ? label->pos.x() < 1 : std::abs(label->pos.x() - middle) < 1);
+                if (i > 0)
+                    QVERIFY(label->pos.y() > page.find(column[i - 1])->pos.y());
+                lastLine = std::max(lastLine, label->pos.y());
+            }
+        }
+        QCOMPARE(page.find(QStringLiteral("Usuário Fechamento:"))->pos.y(), page.find(QStringLiteral("Empresa:"))->pos.y());
+        const auto* apuracao = page.find(QStringLiteral("42"));
+        const auto* periodo = page.find(QStringLiteral("Março de 2026"));
+        QVERIFY(apuracao && periodo);
+        QCOMPARE(apuracao->pos.x(), periodo->pos.x());  // values aligned after the widest label
+        QVERIFY(apuracao->pos.x() > page.find(QStringLiteral("Apuração:"))->pos.x());
+        QCOMPARE(page.find(QStringLiteral("MARIA"))->pos.x(), page.find(QStringLiteral("02/03/2026"))->pos.x());
+        // The long company name is cut short of the right column.
+        const auto company = std::find_if(page.items().begin(), page.items().end(), [](const TextRecorder::Item& item) {
+            return item.text.startsWith(QStringLiteral("COMÉRCIO SÃO JOÃO LTDA"));
+        });
+        QVERIFY(company != page.items().end());
+        QVERIFY(company->text.endsWith(QChar(0x2026)));
+        QFont valueFont;
+        valueFont.setPointSizeF(9);
+        QVERIFY(company->pos.x() + QFontMetricsF(valueFont, &page).horizontalAdvance(company->text) < middle);
+        // The body moved down by what the lines take; without lines it starts where it always did.
+        const auto* plainBody = without.find(QStringLiteral("CORPO"));
+        QVERIFY(plainBody);
+        QVERIFY(body->pos.y() > lastLine);
+        QVERIFY(body->pos.y() - plainBody->pos.y() >= 3 * 4 * k);
+        QCOMPARE(plainBody->pos.y(), (22.0 + 3) * k);
     }
 
     void languageSwitchesModuleAndQtTexts()
