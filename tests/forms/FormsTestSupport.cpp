@@ -10,7 +10,9 @@
 #include <QWidget>
 #include <climits>
 #include <cstdlib>
+#include <stdexcept>
 
+#include "db/SchemaInstaller.h"
 #include "db/ServerPackageRegistry.h"
 
 namespace kalvo::forms::test {
@@ -221,8 +223,23 @@ std::unique_ptr<TestDb> TestDb::create(Backend backend)
     return t;
 }
 
+std::unique_ptr<TestDb> TestDb::createWithSchema(Backend backend)
+{
+    auto t = create(backend);
+    if (backend == Backend::PostgreSql) {
+        // The schema brings its own restriction functions (of another return type).
+        t->db_->executeScript("DROP FUNCTION pkg_kalvo_get_no_insert(); DROP FUNCTION pkg_kalvo_get_no_update();"
+                              "DROP FUNCTION pkg_kalvo_get_no_delete(); DROP TABLE test_restricoes;");
+        t->testRestrictions_ = false;
+    }
+    db::SchemaInstaller(*t->db_, KALVO_SQL_DIR).apply();
+    return t;
+}
+
 void TestDb::setRestrictions(Restrictions r)
 {
+    if (backend_ == Backend::PostgreSql && !testRestrictions_)
+        throw std::logic_error("setRestrictions: the database has the module's restriction functions");
     restrictions() = r;
     if (backend_ == Backend::PostgreSql)
         db_->execute("UPDATE test_restricoes SET no_insert = :i, no_update = :u, no_delete = :d",

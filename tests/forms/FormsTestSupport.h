@@ -74,6 +74,9 @@ enum class Backend { Sqlite, PostgreSql };
 class TestDb {
 public:
     static std::unique_ptr<TestDb> create(Backend backend);
+    // The same with the module's schema applied (the numbered scripts of the sql folder). On PostgreSQL the
+    // screen restrictions then come from the schema's own functions: setRestrictions() throws there.
+    static std::unique_ptr<TestDb> createWithSchema(Backend backend);
     ~TestDb();
     db::Database& db() { return *db_; }
     Backend backend() const { return backend_; }
@@ -94,6 +97,7 @@ private:
     Backend backend_ = Backend::Sqlite;
     std::unique_ptr<QTemporaryDir> dir_;
     std::string pgName_;
+    bool testRestrictions_ = true;
     std::unique_ptr<db::Database> db_;
 };
 

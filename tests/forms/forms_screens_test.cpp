@@ -30,7 +30,6 @@
 #include "FormsTestSupport.h"
 #include "db/DatabaseError.h"
 #include "db/Query.h"
-#include "db/SchemaInstaller.h"
 #include "db/ServerPackageRegistry.h"
 #include "db/SharedRoutines.h"
 #include "forms/DatasetModel.h"
@@ -641,8 +640,7 @@ private slots:
     {
         // Over the module's schema: the company of the session and the server's date head the printed list.
         for (const Backend backend : backends()) {
-            auto t = TestDb::create(backend);
-            db::SchemaInstaller(t->db(), KALVO_SQL_DIR).apply();
+            auto t = TestDb::createWithSchema(backend);
             t->exec("INSERT INTO kalvo_fis.empresa (codigo_empresa, razao_social, cgc) "
                     "VALUES (5, 'Laticínios Serra Azul S.A.', '41872596000105')");
             db::SharedRoutines::SetEmpresa(t->db(), 5);
