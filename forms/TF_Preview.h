@@ -22,7 +22,8 @@ class TF_Relatorio_Default5;
 // Keys of the page box: Home and End show the top and the bottom of the current page (a page shorter than
 // the view is shown whole from its top), Ctrl+Home and Ctrl+End the first and the last page; Page Up and
 // Page Down scroll ten steps within the page, and from its top (bottom) go to the bottom of the previous
-// (top of the next) page; the arrows scroll one step; Enter goes to the page typed.
+// (top of the next) page; the arrows scroll one step; Enter goes to the page typed. Whenever the view comes
+// to another page (also by scrolling) the page box shows its number.
 class TF_Preview : public QDialog {
     Q_OBJECT
 public:

@@ -843,6 +843,11 @@ private slots:
                 QCOMPARE(bar->value(), expected);
             }
             QCOMPARE(p.currentPage(), 2);
+            // Scrolling up step by step until page 1 fills most of the view: the page box follows.
+            for (int guard = 0; p.currentPage() == 2 && guard < 100; ++guard)
+                press(Qt::Key_Up);
+            QCOMPARE(p.currentPage(), 1);
+            QCOMPARE(p.NumEdit1->value(), 1.0);
         }
         p.close();
     }
