@@ -73,6 +73,13 @@ void LeitorEvento::enviarCada(db::Query& selecao,
     }
 }
 
+std::unique_ptr<db::Query> LeitorEvento::chavesDoEvento(const std::string& sql, double idEvento) {
+    auto q = consulta(sql);
+    q->param("id_reinf_evento") = idEvento;
+    q->open();
+    return q;
+}
+
 std::unique_ptr<db::Query> LeitorEvento::pendentes(const std::string& sql, double idApuracao, EnumTipoEvento tipo) {
     auto q = consulta(sql);
     q->param("id_reinf_apuracao") = idApuracao;

@@ -129,4 +129,13 @@ bool LeitorRetencao::percorrer(double pIdApuracao, double pCodigoFornecedor, dou
     return true;
 }
 
+double LeitorRetencao::fornecedorDoEvento(double pIdEvento) const {
+    auto q = L::consulta("select min(r.codigo_fornecedor) codigo_fornecedor\n"
+                         "  from kalvo_fis." + tabela_ + " r\n"
+                         " where r.id_reinf_evento = :id_reinf_evento");
+    q->param("id_reinf_evento") = pIdEvento;
+    q->open();
+    return q->eof() ? 0 : L::valor(q->field("codigo_fornecedor"));
+}
+
 } // namespace kalvo::reinf

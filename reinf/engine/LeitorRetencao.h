@@ -39,6 +39,8 @@ public:
     // Walks the unsent event pIdEvento of supplier pCodigoFornecedor in the apuração; false (no step called)
     // when no such unsent event exists.
     bool percorrer(double pIdApuracao, double pCodigoFornecedor, double pIdEvento, const Passos& passos) const;
+    // The supplier of the lines of event row pIdEvento (the smallest one when several), or 0 when it has none.
+    double fornecedorDoEvento(double pIdEvento) const;
 
 private:
     EnumTipoEvento tipo_;

@@ -82,6 +82,10 @@ void TEvento4010::carregarDados(TEventos& pEventos, double pIdApuracao, double p
     });
 }
 
+void TEvento4010::carregarEvento(TEventos& pEventos, double pIdEvento) const {
+    carregarDados(pEventos, FIdReinfApuracao, leitor().fornecedorDoEvento(pIdEvento), pIdEvento);
+}
+
 void TEvento4010::gerarEventoExclusao(double pIdReinfEvento) const {
     L::executarPacote("GERAREVENTOEXCLUSAOR4010", FIdReinfApuracao, pIdReinfEvento);
 }

@@ -94,6 +94,10 @@ void TEvento4020::carregarDados(TEventos& pEventos, double pIdApuracao, double p
     });
 }
 
+void TEvento4020::carregarEvento(TEventos& pEventos, double pIdEvento) const {
+    carregarDados(pEventos, FIdReinfApuracao, leitor().fornecedorDoEvento(pIdEvento), pIdEvento);
+}
+
 void TEvento4020::gerarEventoExclusao(double pIdReinfEvento) const {
     L::executarPacote("GERAREVENTOEXCLUSAOR4020", FIdReinfApuracao, pIdReinfEvento);
 }

@@ -62,6 +62,18 @@ void TEvento4040::Enviar() {
     });
 }
 
+void TEvento4040::carregarEvento(TEventos& pEventos, double pIdEvento) const {
+    auto chave = L::chavesDoEvento("select s.codigo_empresa\n"
+                                   "  from kalvo_fis.reinf_4040 s\n"
+                                   "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+                                   " where s.id_reinf_evento = :id_reinf_evento\n"
+                                   "   and e.situacao_rfb = 'NE'\n"
+                                   " order by s.codigo_empresa",
+                                   pIdEvento);
+    pEventos.ReinfEventos.R4040.Clear();
+    if (!chave->eof()) carregarDados(pEventos, FIdReinfApuracao, L::valor(chave->field("codigo_empresa")));
+}
+
 void TEvento4040::carregarDados(TEventos& pEventos, double pIdApuracao, double pCodigoEmpresa) const {
     auto& lista = pEventos.ReinfEventos.R4040;
     lista.Clear();

@@ -63,6 +63,18 @@ void TEvento4080::Enviar() {
     });
 }
 
+void TEvento4080::carregarEvento(TEventos& pEventos, double pIdEvento) const {
+    auto chave = L::chavesDoEvento("select s.id_entidade_fonte_pagadora\n"
+                                   "  from kalvo_fis.reinf_4080 s\n"
+                                   "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+                                   " where s.id_reinf_evento = :id_reinf_evento\n"
+                                   "   and e.situacao_rfb = 'NE'\n"
+                                   " order by s.id_entidade_fonte_pagadora",
+                                   pIdEvento);
+    pEventos.ReinfEventos.R4080.Clear();
+    if (!chave->eof()) carregarDados(pEventos, FIdReinfApuracao, L::valor(chave->field("id_entidade_fonte_pagadora")));
+}
+
 void TEvento4080::carregarDados(TEventos& pEventos, double pIdApuracao, double pIdEntidade) const {
     auto& lista = pEventos.ReinfEventos.R4080;
     lista.Clear();
