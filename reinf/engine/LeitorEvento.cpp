@@ -2,6 +2,7 @@
 
 #include "db/StoredProc.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/TTransmissor.h"
 
 #include <cmath>
 #include <cstdio>
@@ -47,6 +48,43 @@ void LeitorEvento::cabecalhoPeriodico(TReinfEvento& evento, TReinfEvento::TIdeEv
     cabecalhoTabela(evento, ide, q);
     ide.indRetif = posicao<TindRetif>(q.field("ind_Retif"));
     ide.perApur = competencia(q.field("per_Apur"));
+}
+
+void LeitorEvento::cabecalhoFechamento(TReinfEvento& evento, TReinfEvento::TIdeEvento2& ide, const db::Query& q) {
+    cabecalhoTabela(evento, ide, q);
+    ide.perApur = competencia(q.field("per_Apur"));
+}
+
+void LeitorEvento::responsavel(TReinfEvento::TideRespInf& resp, const db::Query& q) {
+    resp.nmResp = texto(q.field("contato_nome"));
+    resp.cpfResp = texto(q.field("contato_cpf"));
+    resp.telefone = texto(q.field("contato_tel_celular"));
+    resp.email = texto(q.field("contato_email"));
+}
+
+void LeitorEvento::enviarCada(db::Query& selecao,
+                              const std::function<void(TEventos&, const db::Query&)>& carregar) {
+    selecao.open();
+    auto& transmissor = TTransmissor::getInstance();
+    for (; !selecao.eof(); selecao.next()) {
+        transmissor.limparTransmissor();
+        carregar(transmissor.eventos(), selecao);
+        transmissor.enviarEvento(selecao.field("id_reinf_evento").asDouble());
+    }
+}
+
+std::unique_ptr<db::Query> LeitorEvento::chavesDoEvento(const std::string& sql, double idEvento) {
+    auto q = consulta(sql);
+    q->param("id_reinf_evento") = idEvento;
+    q->open();
+    return q;
+}
+
+std::unique_ptr<db::Query> LeitorEvento::pendentes(const std::string& sql, double idApuracao, EnumTipoEvento tipo) {
+    auto q = consulta(sql);
+    q->param("id_reinf_apuracao") = idApuracao;
+    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(tipo);
+    return q;
 }
 
 std::string LeitorEvento::texto(const db::Value& v) {

@@ -90,8 +90,30 @@ void TEvento2010::carregarDados(double pCodigoFornecedor, double pIdApuracao, do
     carregarDados(TTransmissor::getInstance().eventos(), pCodigoFornecedor, pIdApuracao, pCodigoEmpresa);
 }
 
+void TEvento2010::carregarEvento(TEventos& pEventos, double pIdEvento) {
+    auto chave = L::chavesDoEvento(
+        "select n.codigo_fornecedor, n.codigo_empresa\n"
+        "  from kalvo_fis.reinf_servicos_tomados s\n"
+        "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+        "  join kalvo_mat.item_entrada i on s.sequencial_item_entrada = i.sequencial_item_entrada\n"
+        "  join kalvo_mat.nota_entrada n on i.sequencial_nota_entrada = n.sequencial_nota_entrada\n"
+        " where s.id_reinf_evento = :id_reinf_evento\n"
+        "   and e.situacao_rfb = 'NE'\n"
+        " order by n.codigo_fornecedor, n.codigo_empresa",
+        pIdEvento);
+    pEventos.ReinfEventos.R2010.Clear();
+    if (chave->eof()) return;
+    carregar(pEventos, L::valor(chave->field("codigo_fornecedor")), FIdReinfApuracao,
+             L::valor(chave->field("codigo_empresa")), db::Value(pIdEvento));
+}
+
 void TEvento2010::carregarDados(TEventos& pEventos, double pCodigoFornecedor, double pIdApuracao,
                                 double pCodigoEmpresa) {
+    carregar(pEventos, pCodigoFornecedor, pIdApuracao, pCodigoEmpresa, {});
+}
+
+void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double pIdApuracao, double pCodigoEmpresa,
+                           const db::Value& pIdEvento) {
     auto cab = L::consulta(
         "select " + L::colunasCabecalho() + ",\n"
         "       0 tp_InscEstab,\n"
@@ -119,11 +141,13 @@ void TEvento2010::carregarDados(TEventos& pEventos, double pCodigoFornecedor, do
         " where e.situacao_rfb = 'NE'\n"
         "   and a.id_reinf_apuracao = :id_reinf_apuracao\n"
         "   and f.codigo_fornecedor = :codigo_fornecedor\n"
-        "   and ne.codigo_empresa = :codigo_empresa\n"
+        "   and ne.codigo_empresa = :codigo_empresa\n" +
+        std::string(pIdEvento.isNull() ? "" : "   and e.id_reinf_evento = :id_reinf_evento\n") +
         " group by e.id_reinf_evento, a.tipo_apuracao, e.numero_recibo, a.data_inicial, a.ambiente, em.cgc, f.cgc,\n"
         "          f.previdencia_sobre_receita_bru, f.codigo_fornecedor, em_nt.cgc\n"
         " order by e.id_reinf_evento");
     vincular(*cab, pCodigoFornecedor, pIdApuracao, pCodigoEmpresa);
+    if (!pIdEvento.isNull()) cab->param("id_reinf_evento") = pIdEvento;
     cab->open();
 
     auto nfs = L::consulta(

@@ -27,6 +27,10 @@ public:
     void carregarDados(double pCodigoFornecedor, double pIdApuracao, double pCodigoEmpresa);
     // The same, filling the given model.
     void carregarDados(TEventos& pEventos, double pCodigoFornecedor, double pIdApuracao, double pCodigoEmpresa);
+    // Clears the model's R-2010 list and adds the document enviar builds for the unsent event row pIdEvento of
+    // the apuração (its provider and invoice company come from the invoices of its items); the list stays empty
+    // when pIdEvento is not an unsent R-2010 of the apuração with items.
+    void carregarEvento(TEventos& pEventos, double pIdEvento);
     // Runs KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOEXCLUSAOR2010: R-9000 rows for the apuração's authorised
     // R-2010 events, for TEvento9000::enviar to transmit.
     void gerarEventoExclusao();
@@ -36,6 +40,10 @@ public:
     const db::Value& IdEvento() const { return FIdEvento; }
 
 private:
+    // carregarDados, narrowed to event pIdEvento when it is not null.
+    void carregar(TEventos& pEventos, double pCodigoFornecedor, double pIdApuracao, double pCodigoEmpresa,
+                  const db::Value& pIdEvento);
+
     db::Value FNumeroProtocolo;
     double FIdReinfApuracao;
     db::Value FIdEvento;

@@ -36,6 +36,18 @@ void TEvento2050::enviar() {
     }
 }
 
+void TEvento2050::carregarEvento(TEventos& pEventos, double pIdEvento) {
+    auto chave = L::chavesDoEvento("select s.id_reinf_2050\n"
+                                   "  from kalvo_fis.reinf_2050 s\n"
+                                   "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+                                   " where s.id_reinf_evento = :id_reinf_evento\n"
+                                   "   and e.situacao_rfb = 'NE'\n"
+                                   " order by s.id_reinf_2050",
+                                   pIdEvento);
+    pEventos.ReinfEventos.R2050.Clear();
+    if (!chave->eof()) carregarDados(pEventos, L::valor(chave->field("id_reinf_2050")));
+}
+
 void TEvento2050::carregarDados(TEventos& pEventos, double pIdReinf2050) {
     auto cab = L::consulta(
         "select " + L::colunasCabecalho() + ",\n"

@@ -36,6 +36,18 @@ void TEvento2055::enviar() {
     }
 }
 
+void TEvento2055::carregarEvento(TEventos& pEventos, double pIdEvento) {
+    auto chave = L::chavesDoEvento("select s.id_reinf_2055\n"
+                                   "  from kalvo_fis.reinf_2055 s\n"
+                                   "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+                                   " where s.id_reinf_evento = :id_reinf_evento\n"
+                                   "   and e.situacao_rfb = 'NE'\n"
+                                   " order by s.id_reinf_2055",
+                                   pIdEvento);
+    pEventos.ReinfEventos.R2055.Clear();
+    if (!chave->eof()) carregarDados(pEventos, L::valor(chave->field("id_reinf_2055")));
+}
+
 void TEvento2055::carregarDados(TEventos& pEventos, double pIdReinf2055) {
     // reinf_2055.tipo_inscricao holds the producer's inscription code (1 CNPJ, 2 CPF): its position in the
     // inscription-type list is the code minus 1.

@@ -24,6 +24,9 @@ public:
     // Clears the model's R-2055 list and adds the document of the reinf_2055 row pIdReinf2055 (a document with
     // empty values when the row does not belong to an unsent event).
     void carregarDados(TEventos& pEventos, double pIdReinf2055);
+    // Clears the model's R-2055 list and adds the document enviar builds for the unsent event row pIdEvento (from
+    // its reinf_2055 row); the list stays empty when pIdEvento is not an unsent R-2055 with a reinf_2055 row.
+    void carregarEvento(TEventos& pEventos, double pIdEvento);
     // Runs KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOEXCLUSAOR2055 for the authorised event pIdReinfEvento of the
     // apuração: the R-9000 row that withdraws it, for TEvento9000::enviar to transmit.
     void gerarEventoExclusao(double pIdReinfEvento);

@@ -36,6 +36,18 @@ void TEvento2060::enviar() {
     }
 }
 
+void TEvento2060::carregarEvento(TEventos& pEventos, double pIdEvento) {
+    auto chave = L::chavesDoEvento("select s.id_reinf_2060\n"
+                                   "  from kalvo_fis.reinf_2060 s\n"
+                                   "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+                                   " where s.id_reinf_evento = :id_reinf_evento\n"
+                                   "   and e.situacao_rfb = 'NE'\n"
+                                   " order by s.id_reinf_2060",
+                                   pIdEvento);
+    pEventos.ReinfEventos.R2060.Clear();
+    if (!chave->eof()) carregarDados(pEventos, L::valor(chave->field("id_reinf_2060")));
+}
+
 void TEvento2060::carregarDados(TEventos& pEventos, double pIdReinf2060) {
     // tipo_inscricao holds the inscription code (1 CNPJ ... 4 CNO): its position in the list is the code
     // minus 1.

@@ -1,29 +1,14 @@
 #include "reinf/engine/TEvento2098.h"
 
 #include "db/Query.h"
-#include "db/StoredProc.h"
+#include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
-#include <cstdio>
-
 namespace kalvo::reinf {
-namespace {
-
-std::string competencia(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
-    return texto;
-}
-
-} // namespace
 
 void TEvento2098::apurarEvento() {
-    db::StoredProc proc(TGenericReinf::getInstance().database(), "KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR2098");
-    proc.addParam("P_ID_REINF_APURACAO", db::StoredProc::ParamType::Float);
-    proc.param("P_ID_REINF_APURACAO") = FIdReinfApuracao;
-    proc.execProc();
+    LeitorEvento::executarPacote("GERAREVENTOR2098", FIdReinfApuracao);
 }
 
 void TEvento2098::enviar() {
@@ -64,13 +49,7 @@ void TEvento2098::carregarDados(TEventos& pEventos, double pIdEvento) const {
     if (q->eof()) return;
 
     TevtReabreEvPer& evt = lista.New().evtReabreEvPer;
-    evt.Sequencial = static_cast<int>(q->field("id").asInt64());
-    evt.ideEvento.perApur = competencia(q->field("per_Apur"));
-    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
-    evt.ideEvento.procEmi = TprocEmi::peAplicEmpregador;
-    evt.ideEvento.verProc = q->field("ver_proc").asString();
-    evt.ideContri.tpInsc = static_cast<TtpInsc>(q->field("tp_insc").asInt64());
-    evt.ideContri.nrInsc = q->field("nr_insc").asString();
+    LeitorEvento::cabecalhoFechamento(evt, evt.ideEvento, *q);
 }
 
 } // namespace kalvo::reinf

@@ -1,23 +1,15 @@
 #include "reinf/engine/TEvento2099.h"
 
 #include "db/Query.h"
-#include "db/StoredProc.h"
+#include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
 namespace kalvo::reinf {
 namespace {
-
-std::string competencia(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
-    return texto;
-}
 
 // Events that must all be authorised before the closing goes (R-2070 has no text form: its empty text matches
 // no row).
@@ -53,10 +45,7 @@ std::string sqlIndicador(std::size_t i) {
 } // namespace
 
 void TEvento2099::apurarEvento() {
-    db::StoredProc proc(TGenericReinf::getInstance().database(), "KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR2099");
-    proc.addParam("P_ID_REINF_APURACAO", db::StoredProc::ParamType::Float);
-    proc.param("P_ID_REINF_APURACAO") = FIdReinfApuracao;
-    proc.execProc();
+    LeitorEvento::executarPacote("GERAREVENTOR2099", FIdReinfApuracao);
 }
 
 double TEvento2099::eventoPendente() const {
@@ -125,17 +114,8 @@ void TEvento2099::carregarDados(TEventos& pEventos, double pIdEvento) const {
     if (q->eof()) return;
 
     TevtFechaEvPer& evt = lista.New().evtFechaEvPer;
-    evt.Sequencial = static_cast<int>(q->field("id").asInt64());
-    evt.ideEvento.perApur = competencia(q->field("per_Apur"));
-    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
-    evt.ideEvento.procEmi = TprocEmi::peAplicEmpregador;
-    evt.ideEvento.verProc = q->field("ver_proc").asString();
-    evt.ideContri.tpInsc = static_cast<TtpInsc>(q->field("tp_insc").asInt64());
-    evt.ideContri.nrInsc = q->field("nr_insc").asString();
-    evt.ideRespInf.nmResp = q->field("contato_nome").asString();
-    evt.ideRespInf.cpfResp = q->field("contato_cpf").asString();
-    evt.ideRespInf.telefone = q->field("contato_tel_celular").asString();
-    evt.ideRespInf.email = q->field("contato_email").asString();
+    LeitorEvento::cabecalhoFechamento(evt, evt.ideEvento, *q);
+    LeitorEvento::responsavel(evt.ideRespInf, *q);
 
     TSimNao* campos[] = {&evt.infoFech.evtServTm, &evt.infoFech.evtServPr,  &evt.infoFech.evtAssDespRec,
                          &evt.infoFech.evtAssDespRep, &evt.infoFech.evtComProd, &evt.infoFech.evtCPRB,

@@ -1,218 +1,105 @@
 #include "reinf/engine/TEvento4020.h"
 
-#include "db/Query.h"
-#include "db/StoredProc.h"
+#include "reinf/engine/LeitorEvento.h"
+#include "reinf/engine/LeitorRetencao.h"
 #include "reinf/engine/TGenericReinf.h"
-#include "reinf/engine/TTransmissor.h"
-
-#include <chrono>
-#include <cstdio>
 
 namespace kalvo::reinf {
 namespace {
 
-std::chrono::year_month_day data(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    return std::chrono::year_month_day{std::chrono::year{d.year}, std::chrono::month{unsigned(d.month)},
-                                       std::chrono::day{unsigned(d.day)}};
-}
+using L = LeitorEvento;
 
-std::string competencia(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
-    return texto;
-}
-
-// Header, one row per event: the common identification columns, the establishment and the beneficiary.
-const char* const kCabecalho =
-    "select e.id_reinf_evento id, 0 ind_Retif, a.data_inicial per_Apur, 1 proc_emi,\n"
-    "       buscaversaoreinf(a.data_inicial) ver_proc, a.ambiente tp_amb, 0 tp_insc, so_numero(em.cgc) nr_insc,\n"
-    "       0 tp_InscEstab, so_numero(em_4020.cgc) nr_InscEstab,\n"
-    "       coalesce(case coalesce(ent.tipo_entidade, 'F') when 'F' then 1 else 0 end, 0) tp_InscProd,\n"
-    "       so_numero(coalesce(ent.cpf_cnpj, '0')) nr_InscProd, ent.nome nome_Prod,\n"
-    "       max(r.codigo_empresa) ideEvtAdic,\n"
-    "       case when coalesce(ent.uf, 'EX') = 'EX'\n"
-    "            then (select p.codigo_siscomex from kalvo_fis.pais p where p.id_pais = ent.id_pais) end paisResidExt\n"
-    "  from kalvo_fis.reinf_apuracao a\n"
-    "  join kalvo_fis.reinf_evento e on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
-    "  join kalvo_fis.reinf_4020 r on e.id_reinf_evento = r.id_reinf_evento\n"
-    "  join kalvo_mat.fornecedor f on r.codigo_fornecedor = f.codigo_fornecedor\n"
-    "  join kalvo_ven.entidade ent on f.id_entidade = ent.id_entidade\n"
-    "  join kalvo_fis.empresa em on a.codigo_empresa = em.codigo_empresa\n"
-    "  join kalvo_fis.empresa em_4020 on r.codigo_empresa = em_4020.codigo_empresa\n"
-    " where a.id_reinf_apuracao = :id_reinf_apuracao\n"
-    "   and r.codigo_fornecedor = :codigo_fornecedor\n"
-    "   and r.id_reinf_evento = :id_evento\n"
-    "   and e.situacao_rfb = 'NE'\n"
-    " group by e.id_reinf_evento, a.data_inicial, a.ambiente, em.cgc, em_4020.cgc, ent.tipo_entidade, ent.cpf_cnpj,\n"
-    "          ent.nome, f.codigo_fornecedor, ent.uf, ent.id_pais\n"
-    " order by e.id_reinf_evento";
-
-const char* const kOrigemLinhas =
-    "  from kalvo_fis.reinf_4020 reinf\n"
-    "  join kalvo_fis.tipo_imposto imposto on reinf.codigo_tipo_imposto = imposto.codigo_tipo_imposto\n"
-    "  join kalvo_mat.nota_entrada ne on reinf.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"
-    "  join kalvo_mat.fornecedor f on reinf.codigo_fornecedor = f.codigo_fornecedor\n"
-    "  left join kalvo_fis.natureza_rendimentos nr on reinf.codigo_natureza_rendimento = nr.codigo_natureza_rendimento\n"
-    "  join kalvo_fis.reinf_evento e on reinf.id_reinf_evento = e.id_reinf_evento\n"
-    " where reinf.id_reinf_apuracao = :id_reinf_apuracao\n"
-    "   and reinf.codigo_fornecedor = :codigo_fornecedor\n"
-    "   and reinf.id_reinf_evento = :id_evento\n"
-    "   and e.situacao_rfb = 'NE'\n";
-
-// Natures of income of the event.
-const std::string kNaturezas = std::string(
-    "select reinf.codigo_natureza_rendimento, nr.descricao, nr.observacao obsNatureza, nr.tributo\n") +
-    kOrigemLinhas +
-    " group by reinf.codigo_natureza_rendimento, nr.descricao, nr.observacao, nr.tributo\n"
-    " order by reinf.codigo_natureza_rendimento";
-
-// Payments of one nature: display columns, then the document columns.
-const std::string kPagamentos = std::string(
-    "select reinf.id_reinf_4020, reinf.id_reinf_apuracao, reinf.id_reinf_evento, reinf.codigo_empresa,\n"
-    "       reinf.codigo_tipo_imposto, imposto.descricao imposto_descricao, reinf.sequencial_nota_entrada,\n"
-    "       ne.nota_entrada, reinf.data, reinf.codigo_fornecedor, f.cgc, f.razao_social,\n"
-    "       reinf.codigo_natureza_rendimento, nr.descricao, nr.observacao obsNatureza, nr.tributo,\n"
-    "       reinf.valor_bruto, reinf.base_ir, reinf.valor_ir, reinf.base_agregado, reinf.valor_agregado,\n"
-    "       reinf.base_csll, reinf.valor_csll, reinf.base_cofins, reinf.valor_cofins, reinf.base_pis_pasep,\n"
-    "       reinf.valor_pis_pasep, coalesce(e.situacao_rfb, 'NE') situacao_rfb,\n"
-    "       reinf.data dtFG,\n"
-    "       case when nr.grupo = 10 or nr.decimo_terceiro = 'S' then reinf.data end compFP,\n"
-    "       case when coalesce(nr.decimo_terceiro, 'N') = 'S' then 'S' else '' end indDecTerc,\n"
-    "       ne.valor_total vlr_RecBruta, reinf.base_ir vlrBaseIR, reinf.valor_ir vlrIR,\n"
-    "       reinf.base_agregado vlrBaseAgreg, reinf.valor_agregado vlrAgreg,\n"
-    "       reinf.base_csll vlrBaseCSLL, reinf.valor_csll vlrCSLL,\n"
-    "       reinf.base_cofins vlrBaseCofins, reinf.valor_cofins vlrCofins,\n"
-    "       reinf.base_pis_pasep vlrBasePP, reinf.valor_pis_pasep vlrPP,\n"
-    "       case when coalesce(nr.fci, 'N') = 'S' then '1' else '' end indFciScp,\n"
-    "       case when reinf.codigo_natureza_rendimento = '12052' then reinf.data_encerramento end dtEscrCont,\n"
-    "       reinf.observacao observacaoR4020\n") +
-    kOrigemLinhas +
-    "   and reinf.codigo_natureza_rendimento = :codigo_natureza_rendimento\n"
-    " order by reinf.data, reinf.codigo_empresa, reinf.codigo_fornecedor, reinf.codigo_tipo_imposto, ne.nota_entrada";
-
-void parametros(db::Query& q, double pIdApuracao, double pCodigoFornecedor, double pIdEvento) {
-    q.param("id_reinf_apuracao") = pIdApuracao;
-    q.param("codigo_fornecedor") = pCodigoFornecedor;
-    q.param("id_evento") = pIdEvento;
+const LeitorRetencao& leitor() {
+    static const LeitorRetencao instancia(
+        teR4020,
+        "       reinf.valor_bruto, reinf.base_ir, reinf.valor_ir, reinf.base_agregado, reinf.valor_agregado,\n"
+        "       reinf.base_csll, reinf.valor_csll, reinf.base_cofins, reinf.valor_cofins, reinf.base_pis_pasep,\n"
+        "       reinf.valor_pis_pasep, coalesce(e.situacao_rfb, 'NE') situacao_rfb,\n"
+        "       reinf.data dtFG,\n"
+        "       case when nr.grupo = 10 or nr.decimo_terceiro = 'S' then reinf.data end compFP,\n"
+        "       case when coalesce(nr.decimo_terceiro, 'N') = 'S' then 'S' else '' end indDecTerc,\n"
+        "       ne.valor_total vlr_RecBruta, reinf.base_ir vlrBaseIR, reinf.valor_ir vlrIR,\n"
+        "       reinf.base_agregado vlrBaseAgreg, reinf.valor_agregado vlrAgreg,\n"
+        "       reinf.base_csll vlrBaseCSLL, reinf.valor_csll vlrCSLL,\n"
+        "       reinf.base_cofins vlrBaseCofins, reinf.valor_cofins vlrCofins,\n"
+        "       reinf.base_pis_pasep vlrBasePP, reinf.valor_pis_pasep vlrPP,\n"
+        "       case when coalesce(nr.fci, 'N') = 'S' then '1' else '' end indFciScp,\n"
+        "       case when reinf.codigo_natureza_rendimento = '12052' then reinf.data_encerramento end dtEscrCont,\n"
+        "       reinf.observacao observacaoR4020",
+        "s.codigo_fornecedor, e.id_reinf_evento");
+    return instancia;
 }
 
 } // namespace
 
 void TEvento4020::ApurarEvento() {
-    db::StoredProc proc(TGenericReinf::getInstance().database(),
-                        "KALVO_FIS.PKG_REINF_APURACAO.APURARCREDITOPESSOAJURIDICA");
-    proc.addParam("p_id_reinf_apuracao", db::StoredProc::ParamType::Float);
-    proc.param("p_id_reinf_apuracao") = FIdReinfApuracao;
-    proc.execProc();
+    L::executarPacote("APURARCREDITOPESSOAJURIDICA", FIdReinfApuracao);
 }
 
 void TEvento4020::Enviar() {
-    auto& registro = TGenericReinf::getInstance();
-    auto selecao = registro.getDataSet(
-        "select e.id_reinf_evento, s.codigo_fornecedor\n"
-        "  from kalvo_fis.reinf_evento e\n"
-        "  join kalvo_fis.reinf_4020 s on s.id_reinf_evento = e.id_reinf_evento\n"
-        " where e.tipo_evento = :tipo_evento\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        " group by e.id_reinf_evento, s.codigo_fornecedor\n"
-        " order by s.codigo_fornecedor, e.id_reinf_evento");
-    selecao->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR4020);
-    selecao->param("id_reinf_apuracao") = FIdReinfApuracao;
-    selecao->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !selecao->eof(); selecao->next()) {
-        transmissor.limparTransmissor();
-        FIdEvento = selecao->field("id_reinf_evento").asDouble();
-        carregarDados(transmissor.eventos(), FIdReinfApuracao, selecao->field("codigo_fornecedor").asDouble(),
-                      FIdEvento);
-        transmissor.enviarEvento(FIdEvento);
-    }
+    leitor().enviar(FIdReinfApuracao, FIdEvento, [this](TEventos& eventos, double fornecedor, double idEvento) {
+        carregarDados(eventos, FIdReinfApuracao, fornecedor, idEvento);
+    });
 }
 
 void TEvento4020::carregarDados(TEventos& pEventos, double pIdApuracao, double pCodigoFornecedor,
                                 double pIdEvento) const {
-    auto& registro = TGenericReinf::getInstance();
     auto& lista = pEventos.ReinfEventos.R4020;
     lista.Clear();
+    TevtRetPJ* evt = nullptr;
+    TevtRetPJ::TidePgtoCollectionItem* pgto = nullptr;
+    std::string paisResidExt;
+    leitor().percorrer(pIdApuracao, pCodigoFornecedor, pIdEvento, {
+        [&](const db::Query& q) {
+            evt = &lista.New().evtRetPJ;
+            L::cabecalhoPeriodico(*evt, evt->ideEvento, q);
+        },
+        [&](const db::Query& q) {
+            evt->ideEstab.tpInscEstab = L::posicao<TtpInsc>(q.field("tp_InscEstab"));
+            evt->ideEstab.nrInscEstab = L::texto(q.field("nr_InscEstab"));
+            auto& benef = evt->ideEstab.ideBenef;
+            benef.cnpjBenef = L::texto(q.field("nr_InscProd"));
+            benef.isenImun.clear();  // first position of the list: no immunity or exemption
+            benef.ideEvtAdic = L::texto(q.field("ideEvtAdic"));
+            benef.idePgto.Clear();
+            paisResidExt = L::texto(q.field("paisResidExt"));
+        },
+        [&](const db::Query& q) {
+            pgto = &evt->ideEstab.ideBenef.idePgto.New();
+            pgto->natRend = L::texto(q.field("codigo_natureza_rendimento"));
+            pgto->observ = L::texto(q.field("obsNatureza"));
+            pgto->infoPgto.Clear();
+        },
+        [&](const db::Query& q) {
+            auto& info = pgto->infoPgto.New();
+            info.dtFG = L::data(q.field("dtFG"));
+            info.vlrBruto = L::valor(q.field("vlr_RecBruta"));
+            auto& ret = info.retencoes;
+            ret.vlrBaseIR = L::valor(q.field("vlrBaseIR"));
+            ret.vlrIR = L::valor(q.field("vlrIR"));
+            ret.vlrBaseAgreg = L::valor(q.field("vlrBaseAgreg"));
+            ret.vlrAgreg = L::valor(q.field("vlrAgreg"));
+            ret.vlrBaseCSLL = L::valor(q.field("vlrBaseCSLL"));
+            ret.vlrCSLL = L::valor(q.field("vlrCSLL"));
+            ret.vlrBaseCofins = L::valor(q.field("vlrBaseCofins"));
+            ret.vlrCofins = L::valor(q.field("vlrCofins"));
+            ret.vlrBasePP = L::valor(q.field("vlrBasePP"));
+            ret.vlrPP = L::valor(q.field("vlrPP"));
+            if (!L::texto(q.field("indFciScp")).empty()) info.indFciScp = "1";
+            if (!L::texto(q.field("dtEscrCont")).empty()) info.dtEscrCont = L::data(q.field("dtEscrCont"));
+            info.observ = L::texto(q.field("observacaoR4020"));
+            info.indJud = "N";
+            if (!paisResidExt.empty()) info.paisResidExt = paisResidExt;
+        },
+    });
+}
 
-    auto cabecalho = registro.getDataSet(kCabecalho);
-    parametros(*cabecalho, pIdApuracao, pCodigoFornecedor, pIdEvento);
-    cabecalho->open();
-    if (cabecalho->eof()) return;
-
-    TevtRetPJ& evt = lista.New().evtRetPJ;
-    evt.Sequencial = static_cast<int>(cabecalho->field("id").asInt64());
-    evt.ideEvento.indRetif = static_cast<TindRetif>(cabecalho->field("ind_Retif").asInt64());
-    evt.ideEvento.perApur = competencia(cabecalho->field("per_Apur"));
-    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
-    evt.ideEvento.procEmi = cabecalho->field("proc_emi").asInt64() == 2 ? TprocEmi::peAplicGoverno
-                                                                           : TprocEmi::peAplicEmpregador;
-    evt.ideEvento.verProc = cabecalho->field("ver_proc").asString();
-    evt.ideContri.tpInsc = static_cast<TtpInsc>(cabecalho->field("tp_insc").asInt64());
-    evt.ideContri.nrInsc = cabecalho->field("nr_insc").asString();
-
-    auto naturezas = registro.getDataSet(kNaturezas);
-    auto pagamentos = registro.getDataSet(kPagamentos);
-    for (; !cabecalho->eof(); cabecalho->next()) {
-        evt.ideEstab.tpInscEstab = static_cast<TtpInsc>(cabecalho->field("tp_InscEstab").asInt64());
-        evt.ideEstab.nrInscEstab = cabecalho->field("nr_InscEstab").asString();
-        auto& benef = evt.ideEstab.ideBenef;
-        benef.cnpjBenef = cabecalho->field("nr_InscProd").asString();
-        benef.isenImun.clear();  // first position of the list: no immunity or exemption
-        benef.ideEvtAdic = cabecalho->field("ideEvtAdic").asString();
-        const std::string paisResidExt = cabecalho->field("paisResidExt").asString();
-
-        naturezas->close();
-        parametros(*naturezas, pIdApuracao, pCodigoFornecedor, pIdEvento);
-        naturezas->open();
-        benef.idePgto.Clear();
-        for (; !naturezas->eof(); naturezas->next()) {
-            auto& pgto = benef.idePgto.New();
-            pgto.natRend = naturezas->field("codigo_natureza_rendimento").asString();
-            pgto.observ = naturezas->field("obsNatureza").asString();
-
-            pagamentos->close();
-            parametros(*pagamentos, pIdApuracao, pCodigoFornecedor, pIdEvento);
-            pagamentos->param("codigo_natureza_rendimento") = pgto.natRend;
-            pagamentos->open();
-            pgto.infoPgto.Clear();
-            for (; !pagamentos->eof(); pagamentos->next()) {
-                auto& info = pgto.infoPgto.New();
-                info.dtFG = data(pagamentos->field("dtFG"));
-                info.vlrBruto = pagamentos->field("vlr_RecBruta").asDouble();
-                auto& ret = info.retencoes;
-                ret.vlrBaseIR = pagamentos->field("vlrBaseIR").asDouble();
-                ret.vlrIR = pagamentos->field("vlrIR").asDouble();
-                ret.vlrBaseAgreg = pagamentos->field("vlrBaseAgreg").asDouble();
-                ret.vlrAgreg = pagamentos->field("vlrAgreg").asDouble();
-                ret.vlrBaseCSLL = pagamentos->field("vlrBaseCSLL").asDouble();
-                ret.vlrCSLL = pagamentos->field("vlrCSLL").asDouble();
-                ret.vlrBaseCofins = pagamentos->field("vlrBaseCofins").asDouble();
-                ret.vlrCofins = pagamentos->field("vlrCofins").asDouble();
-                ret.vlrBasePP = pagamentos->field("vlrBasePP").asDouble();
-                ret.vlrPP = pagamentos->field("vlrPP").asDouble();
-                if (!pagamentos->field("indFciScp").asString().empty()) info.indFciScp = "1";
-                if (!pagamentos->field("dtEscrCont").asString().empty())
-                    info.dtEscrCont = data(pagamentos->field("dtEscrCont"));
-                info.observ = pagamentos->field("observacaoR4020").asString();
-                info.indJud = "N";
-                if (!paisResidExt.empty()) info.paisResidExt = paisResidExt;
-            }
-        }
-    }
+void TEvento4020::carregarEvento(TEventos& pEventos, double pIdEvento) const {
+    carregarDados(pEventos, FIdReinfApuracao, leitor().fornecedorDoEvento(pIdEvento), pIdEvento);
 }
 
 void TEvento4020::gerarEventoExclusao(double pIdReinfEvento) const {
-    db::StoredProc proc(TGenericReinf::getInstance().database(),
-                        "KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOEXCLUSAOR4020");
-    proc.addParam("P_ID_REINF_APURACAO", db::StoredProc::ParamType::Float);
-    proc.addParam("P_ID_REINF_EVENTO", db::StoredProc::ParamType::Float);
-    proc.param("P_ID_REINF_APURACAO") = FIdReinfApuracao;
-    proc.param("P_ID_REINF_EVENTO") = pIdReinfEvento;
-    proc.execProc();
+    L::executarPacote("GERAREVENTOEXCLUSAOR4020", FIdReinfApuracao, pIdReinfEvento);
 }
 
 bool TEvento4020::EventoAutorizado() const {

@@ -23,6 +23,8 @@ public:
     // Clears the R-4020 list of pEventos and fills it with the document of event pIdEvento (supplier
     // pCodigoFornecedor). An event not found (or no longer "NE") leaves the list empty.
     void carregarDados(TEventos& pEventos, double pIdApuracao, double pCodigoFornecedor, double pIdEvento) const;
+    // The same for the unsent event row pIdEvento of the apuração, its supplier taken from its lines.
+    void carregarEvento(TEventos& pEventos, double pIdEvento) const;
     // GERAREVENTOEXCLUSAOR4020: the package creates the R-9000 row withdrawing authorised event pIdReinfEvento.
     void gerarEventoExclusao(double pIdReinfEvento) const;
     // True when an authorised R-4020 of the apuração exists that no other row references.

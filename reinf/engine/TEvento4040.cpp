@@ -1,32 +1,15 @@
 #include "reinf/engine/TEvento4040.h"
 
-#include "db/Query.h"
-#include "db/StoredProc.h"
+#include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
-#include "reinf/engine/TTransmissor.h"
-
-#include <chrono>
-#include <cstdio>
 
 namespace kalvo::reinf {
 namespace {
 
-std::chrono::year_month_day data(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    return std::chrono::year_month_day{std::chrono::year{d.year}, std::chrono::month{unsigned(d.month)},
-                                       std::chrono::day{unsigned(d.day)}};
-}
+using L = LeitorEvento;
 
-std::string competencia(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
-    return texto;
-}
-
-const char* const kCabecalho =
-    "select e.id_reinf_evento id, 0 ind_Retif, a.data_inicial per_Apur, 1 proc_emi,\n"
-    "       buscaversaoreinf(a.data_inicial) ver_proc, a.ambiente tp_amb, 0 tp_insc, so_numero(em.cgc) nr_insc,\n"
+const std::string kCabecalho =
+    "select " + L::colunasCabecalho() + ",\n"
     "       0 tp_InscEstab, so_numero(em_4040.cgc) nr_InscEstab, em_4040.codigo_empresa ideEvtAdic\n"
     "  from kalvo_fis.reinf_apuracao a\n"
     "  join kalvo_fis.reinf_evento e on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
@@ -59,14 +42,11 @@ const char* const kPagamentos =
 } // namespace
 
 void TEvento4040::ApurarEvento() {
-    db::StoredProc proc(TGenericReinf::getInstance().database(), "KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR4040");
-    proc.addParam("P_ID_REINF_APURACAO", db::StoredProc::ParamType::Float);
-    proc.param("P_ID_REINF_APURACAO") = FIdReinfApuracao;
-    proc.execProc();
+    L::executarPacote("GERAREVENTOR4040", FIdReinfApuracao);
 }
 
 void TEvento4040::Enviar() {
-    auto selecao = TGenericReinf::getInstance().getDataSet(
+    auto selecao = L::pendentes(
         "select s.codigo_empresa, e.id_reinf_evento\n"
         "  from kalvo_fis.reinf_evento e\n"
         "  join kalvo_fis.reinf_4040 s on s.id_reinf_evento = e.id_reinf_evento\n"
@@ -74,60 +54,58 @@ void TEvento4040::Enviar() {
         "   and e.situacao_rfb = 'NE'\n"
         "   and e.id_reinf_apuracao = :id_reinf_apuracao\n"
         " group by s.codigo_empresa, e.id_reinf_evento\n"
-        " order by s.codigo_empresa, e.id_reinf_evento");
-    selecao->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR4040);
-    selecao->param("id_reinf_apuracao") = FIdReinfApuracao;
-    selecao->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !selecao->eof(); selecao->next()) {
-        transmissor.limparTransmissor();
-        FIdEvento = selecao->field("id_reinf_evento").asDouble();
-        carregarDados(transmissor.eventos(), FIdReinfApuracao, selecao->field("codigo_empresa").asDouble());
-        transmissor.enviarEvento(FIdEvento);
-    }
+        " order by s.codigo_empresa, e.id_reinf_evento",
+        FIdReinfApuracao, teR4040);
+    L::enviarCada(*selecao, [this](TEventos& eventos, const db::Query& linha) {
+        FIdEvento = linha.field("id_reinf_evento").asDouble();
+        carregarDados(eventos, FIdReinfApuracao, linha.field("codigo_empresa").asDouble());
+    });
+}
+
+void TEvento4040::carregarEvento(TEventos& pEventos, double pIdEvento) const {
+    auto chave = L::chavesDoEvento("select s.codigo_empresa\n"
+                                   "  from kalvo_fis.reinf_4040 s\n"
+                                   "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+                                   " where s.id_reinf_evento = :id_reinf_evento\n"
+                                   "   and e.situacao_rfb = 'NE'\n"
+                                   " order by s.codigo_empresa",
+                                   pIdEvento);
+    pEventos.ReinfEventos.R4040.Clear();
+    if (!chave->eof()) carregarDados(pEventos, FIdReinfApuracao, L::valor(chave->field("codigo_empresa")));
 }
 
 void TEvento4040::carregarDados(TEventos& pEventos, double pIdApuracao, double pCodigoEmpresa) const {
-    auto& registro = TGenericReinf::getInstance();
     auto& lista = pEventos.ReinfEventos.R4040;
     lista.Clear();
 
-    auto cabecalho = registro.getDataSet(kCabecalho);
+    auto cabecalho = L::consulta(kCabecalho);
     cabecalho->param("id_reinf_apuracao") = pIdApuracao;
     cabecalho->param("codigo_empresa") = pCodigoEmpresa;
     cabecalho->open();
     if (cabecalho->eof()) return;
 
     TevtBenefNId& evt = lista.New().evtBenefNId;
-    evt.Sequencial = static_cast<int>(cabecalho->field("id").asInt64());
-    evt.ideEvento.indRetif = static_cast<TindRetif>(cabecalho->field("ind_Retif").asInt64());
-    evt.ideEvento.perApur = competencia(cabecalho->field("per_Apur"));
-    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
-    evt.ideEvento.procEmi = cabecalho->field("proc_emi").asInt64() == 2 ? TprocEmi::peAplicGoverno
-                                                                           : TprocEmi::peAplicEmpregador;
-    evt.ideEvento.verProc = cabecalho->field("ver_proc").asString();
-    evt.ideContri.tpInsc = static_cast<TtpInsc>(cabecalho->field("tp_insc").asInt64());
-    evt.ideContri.nrInsc = cabecalho->field("nr_insc").asString();
-    evt.ideEstab.tpInscEstab = static_cast<TtpInsc>(cabecalho->field("tp_InscEstab").asInt64());
-    evt.ideEstab.nrInscEstab = cabecalho->field("nr_InscEstab").asString();
-    evt.ideEstab.ideEvtAdic = cabecalho->field("ideEvtAdic").asString();
+    L::cabecalhoPeriodico(evt, evt.ideEvento, *cabecalho);
+    evt.ideEstab.tpInscEstab = L::posicao<TtpInsc>(cabecalho->field("tp_InscEstab"));
+    evt.ideEstab.nrInscEstab = L::texto(cabecalho->field("nr_InscEstab"));
+    evt.ideEstab.ideEvtAdic = L::texto(cabecalho->field("ideEvtAdic"));
 
-    auto pagamentos = registro.getDataSet(kPagamentos);
+    auto pagamentos = L::consulta(kPagamentos);
     pagamentos->param("id_reinf_apuracao") = pIdApuracao;
     pagamentos->param("codigo_empresa") = pCodigoEmpresa;
     pagamentos->open();
     evt.ideEstab.ideNat.Clear();
     for (; !pagamentos->eof(); pagamentos->next()) {
         auto& nat = evt.ideEstab.ideNat.New();
-        nat.natRend = pagamentos->field("codigo_natureza_rendimento").asString();
+        nat.natRend = L::texto(pagamentos->field("codigo_natureza_rendimento"));
         auto& info = nat.infoPgto.New();
-        info.dtFG = data(pagamentos->field("dtFG"));
-        info.vlrLiq = pagamentos->field("valor_liquido").asDouble();
-        info.vlrBaseIR = pagamentos->field("valor_base_ir").asDouble();
-        info.vlrIR = pagamentos->field("vlrIR").asDouble();
-        if (!pagamentos->field("dtEscrCont").asString().empty())
-            info.dtEscrCont = data(pagamentos->field("dtEscrCont"));
-        info.descr = pagamentos->field("descricao_pagamento").asString();
+        info.dtFG = L::data(pagamentos->field("dtFG"));
+        info.vlrLiq = L::valor(pagamentos->field("valor_liquido"));
+        info.vlrBaseIR = L::valor(pagamentos->field("valor_base_ir"));
+        info.vlrIR = L::valor(pagamentos->field("vlrIR"));
+        if (!L::texto(pagamentos->field("dtEscrCont")).empty())
+            info.dtEscrCont = L::data(pagamentos->field("dtEscrCont"));
+        info.descr = L::texto(pagamentos->field("descricao_pagamento"));
     }
 }
 

@@ -24,6 +24,9 @@ public:
     // Clears the R-4040 list of pEventos and fills it with the document of establishment pCodigoEmpresa: one
     // ideNat per unsent payment line, in date order. No unsent event for it leaves the list empty.
     void carregarDados(TEventos& pEventos, double pIdApuracao, double pCodigoEmpresa) const;
+    // The same for the unsent event row pIdEvento of the apuração, its establishment taken from its lines; the list
+    // stays empty when pIdEvento is not an unsent R-4040 with lines.
+    void carregarEvento(TEventos& pEventos, double pIdEvento) const;
 
     double IdEvento() const { return FIdEvento; }
 

@@ -1,32 +1,15 @@
 #include "reinf/engine/TEvento4080.h"
 
-#include "db/Query.h"
-#include "db/StoredProc.h"
+#include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
-#include "reinf/engine/TTransmissor.h"
-
-#include <chrono>
-#include <cstdio>
 
 namespace kalvo::reinf {
 namespace {
 
-std::chrono::year_month_day data(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    return std::chrono::year_month_day{std::chrono::year{d.year}, std::chrono::month{unsigned(d.month)},
-                                       std::chrono::day{unsigned(d.day)}};
-}
+using L = LeitorEvento;
 
-std::string competencia(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
-    return texto;
-}
-
-const char* const kCabecalho =
-    "select e.id_reinf_evento id, 0 ind_Retif, a.data_inicial per_Apur, 1 proc_emi,\n"
-    "       buscaversaoreinf(a.data_inicial) ver_proc, a.ambiente tp_amb, 0 tp_insc, so_numero(em.cgc) nr_insc,\n"
+const std::string kCabecalho =
+    "select " + L::colunasCabecalho() + ",\n"
     "       0 tp_InscEstab, so_numero(em_4080.cgc) nr_InscEstab,\n"
     "       coalesce(case coalesce(ent.tipo_entidade, 'F') when 'F' then 1 else 0 end, 0) tp_InscProd,\n"
     "       so_numero(coalesce(ent.cpf_cnpj, '0')) nr_InscProd, ent.nome nome_Prod, ent.codigo_entidade ideEvtAdic\n"
@@ -60,14 +43,11 @@ const char* const kRecebimentos =
 } // namespace
 
 void TEvento4080::ApurarEvento() {
-    db::StoredProc proc(TGenericReinf::getInstance().database(), "KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR4080");
-    proc.addParam("P_ID_REINF_APURACAO", db::StoredProc::ParamType::Float);
-    proc.param("P_ID_REINF_APURACAO") = FIdReinfApuracao;
-    proc.execProc();
+    L::executarPacote("GERAREVENTOR4080", FIdReinfApuracao);
 }
 
 void TEvento4080::Enviar() {
-    auto selecao = TGenericReinf::getInstance().getDataSet(
+    auto selecao = L::pendentes(
         "select s.id_entidade_fonte_pagadora, e.id_reinf_evento\n"
         "  from kalvo_fis.reinf_evento e\n"
         "  join kalvo_fis.reinf_4080 s on s.id_reinf_evento = e.id_reinf_evento\n"
@@ -75,46 +55,43 @@ void TEvento4080::Enviar() {
         "   and e.situacao_rfb = 'NE'\n"
         "   and e.id_reinf_apuracao = :id_reinf_apuracao\n"
         " group by s.id_entidade_fonte_pagadora, e.id_reinf_evento\n"
-        " order by s.id_entidade_fonte_pagadora, e.id_reinf_evento");
-    selecao->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR4080);
-    selecao->param("id_reinf_apuracao") = FIdReinfApuracao;
-    selecao->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !selecao->eof(); selecao->next()) {
-        transmissor.limparTransmissor();
-        FIdEvento = selecao->field("id_reinf_evento").asDouble();
-        carregarDados(transmissor.eventos(), FIdReinfApuracao,
-                      selecao->field("id_entidade_fonte_pagadora").asDouble());
-        transmissor.enviarEvento(FIdEvento);
-    }
+        " order by s.id_entidade_fonte_pagadora, e.id_reinf_evento",
+        FIdReinfApuracao, teR4080);
+    L::enviarCada(*selecao, [this](TEventos& eventos, const db::Query& linha) {
+        FIdEvento = linha.field("id_reinf_evento").asDouble();
+        carregarDados(eventos, FIdReinfApuracao, linha.field("id_entidade_fonte_pagadora").asDouble());
+    });
+}
+
+void TEvento4080::carregarEvento(TEventos& pEventos, double pIdEvento) const {
+    auto chave = L::chavesDoEvento("select s.id_entidade_fonte_pagadora\n"
+                                   "  from kalvo_fis.reinf_4080 s\n"
+                                   "  join kalvo_fis.reinf_evento e on e.id_reinf_evento = s.id_reinf_evento\n"
+                                   " where s.id_reinf_evento = :id_reinf_evento\n"
+                                   "   and e.situacao_rfb = 'NE'\n"
+                                   " order by s.id_entidade_fonte_pagadora",
+                                   pIdEvento);
+    pEventos.ReinfEventos.R4080.Clear();
+    if (!chave->eof()) carregarDados(pEventos, FIdReinfApuracao, L::valor(chave->field("id_entidade_fonte_pagadora")));
 }
 
 void TEvento4080::carregarDados(TEventos& pEventos, double pIdApuracao, double pIdEntidade) const {
-    auto& registro = TGenericReinf::getInstance();
     auto& lista = pEventos.ReinfEventos.R4080;
     lista.Clear();
 
-    auto cabecalho = registro.getDataSet(kCabecalho);
+    auto cabecalho = L::consulta(kCabecalho);
     cabecalho->param("id_reinf_apuracao") = pIdApuracao;
     cabecalho->param("id_entidade") = pIdEntidade;
     cabecalho->open();
     if (cabecalho->eof()) return;
 
     TevtRetRec& evt = lista.New().evtRetRec;
-    evt.Sequencial = static_cast<int>(cabecalho->field("id").asInt64());
-    evt.ideEvento.indRetif = static_cast<TindRetif>(cabecalho->field("ind_Retif").asInt64());
-    evt.ideEvento.perApur = competencia(cabecalho->field("per_Apur"));
-    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
-    evt.ideEvento.procEmi = cabecalho->field("proc_emi").asInt64() == 2 ? TprocEmi::peAplicGoverno
-                                                                           : TprocEmi::peAplicEmpregador;
-    evt.ideEvento.verProc = cabecalho->field("ver_proc").asString();
-    evt.ideContri.tpInsc = static_cast<TtpInsc>(cabecalho->field("tp_insc").asInt64());
-    evt.ideContri.nrInsc = cabecalho->field("nr_insc").asString();
-    evt.ideEstab.tpInscEstab = static_cast<TtpInsc>(cabecalho->field("tp_InscEstab").asInt64());
-    evt.ideEstab.nrInscEstab = cabecalho->field("nr_InscEstab").asString();
-    evt.ideEstab.ideFont.cnpjFont = cabecalho->field("nr_InscProd").asString();
+    L::cabecalhoPeriodico(evt, evt.ideEvento, *cabecalho);
+    evt.ideEstab.tpInscEstab = L::posicao<TtpInsc>(cabecalho->field("tp_InscEstab"));
+    evt.ideEstab.nrInscEstab = L::texto(cabecalho->field("nr_InscEstab"));
+    evt.ideEstab.ideFont.cnpjFont = L::texto(cabecalho->field("nr_InscProd"));
 
-    auto recebimentos = registro.getDataSet(kRecebimentos);
+    auto recebimentos = L::consulta(kRecebimentos);
     recebimentos->param("id_reinf_apuracao") = pIdApuracao;
     recebimentos->param("id_entidade") = pIdEntidade;
     recebimentos->open();
@@ -122,14 +99,14 @@ void TEvento4080::carregarDados(TEventos& pEventos, double pIdApuracao, double p
     rendimentos.Clear();
     for (; !recebimentos->eof(); recebimentos->next()) {
         auto& rend = rendimentos.New();
-        rend.natRend = recebimentos->field("codigo_natureza_rendimento").asString();
-        rend.observ = recebimentos->field("obsNatureza").asString();
+        rend.natRend = L::texto(recebimentos->field("codigo_natureza_rendimento"));
+        rend.observ = L::texto(recebimentos->field("obsNatureza"));
         auto& info = rend.infoRec.New();
-        info.dtFG = data(recebimentos->field("dtFG"));
-        info.vlrBruto = recebimentos->field("valor_bruto").asDouble();
-        info.vlrBaseIR = recebimentos->field("valor_base_ir").asDouble();
-        info.vlrIR = recebimentos->field("vlrIR").asDouble();
-        info.observ = recebimentos->field("observacao4080").asString();
+        info.dtFG = L::data(recebimentos->field("dtFG"));
+        info.vlrBruto = L::valor(recebimentos->field("valor_bruto"));
+        info.vlrBaseIR = L::valor(recebimentos->field("valor_base_ir"));
+        info.vlrIR = L::valor(recebimentos->field("vlrIR"));
+        info.observ = L::texto(recebimentos->field("observacao4080"));
     }
 }
 

@@ -24,6 +24,9 @@ public:
     // Clears the R-4080 list of pEventos and fills it with the document of paying source pIdEntidade (its
     // kalvo_ven.entidade key): one ideRend per unsent receipt, in date order. None leaves the list empty.
     void carregarDados(TEventos& pEventos, double pIdApuracao, double pIdEntidade) const;
+    // The same for the unsent event row pIdEvento of the apuração, its paying source taken from its lines; the list
+    // stays empty when pIdEvento is not an unsent R-4080 with lines.
+    void carregarEvento(TEventos& pEventos, double pIdEvento) const;
 
     double IdEvento() const { return FIdEvento; }
 

@@ -1,21 +1,12 @@
 #include "reinf/engine/TEvento4099.h"
 
 #include "db/Query.h"
-#include "db/StoredProc.h"
+#include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
-#include <cstdio>
-
 namespace kalvo::reinf {
 namespace {
-
-std::string competencia(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
-    return texto;
-}
 
 // Events that must all be authorised before the closing goes.
 const EnumTipoEvento kGuardados[] = {teR4010, teR4020, teR4040, teR4080};
@@ -23,10 +14,7 @@ const EnumTipoEvento kGuardados[] = {teR4010, teR4020, teR4040, teR4080};
 } // namespace
 
 void TEvento4099::apurarEvento() {
-    db::StoredProc proc(TGenericReinf::getInstance().database(), "KALVO_FIS.PKG_REINF_APURACAO.GERAREVENTOR4099");
-    proc.addParam("P_ID_REINF_APURACAO", db::StoredProc::ParamType::Float);
-    proc.param("P_ID_REINF_APURACAO") = FIdReinfApuracao;
-    proc.execProc();
+    LeitorEvento::executarPacote("GERAREVENTOR4099", FIdReinfApuracao);
 }
 
 double TEvento4099::eventoPendente() const {
@@ -88,17 +76,8 @@ void TEvento4099::carregarDados(TEventos& pEventos, double pIdEvento, bool pReab
     if (q->eof()) return;
 
     TevtFech& evt = lista.New().evtFech;
-    evt.Sequencial = static_cast<int>(q->field("id").asInt64());
-    evt.ideEvento.perApur = competencia(q->field("per_Apur"));
-    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
-    evt.ideEvento.procEmi = TprocEmi::peAplicEmpregador;
-    evt.ideEvento.verProc = q->field("ver_proc").asString();
-    evt.ideContri.tpInsc = static_cast<TtpInsc>(q->field("tp_insc").asInt64());
-    evt.ideContri.nrInsc = q->field("nr_insc").asString();
-    evt.ideRespInf.nmResp = q->field("contato_nome").asString();
-    evt.ideRespInf.cpfResp = q->field("contato_cpf").asString();
-    evt.ideRespInf.telefone = q->field("contato_tel_celular").asString();
-    evt.ideRespInf.email = q->field("contato_email").asString();
+    LeitorEvento::cabecalhoFechamento(evt, evt.ideEvento, *q);
+    LeitorEvento::responsavel(evt.ideRespInf, *q);
     evt.infoFech.fechRet = pReabertura ? TfechRet::frReabertura : TfechRet::frFechamento;
 }
 

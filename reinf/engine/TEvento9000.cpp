@@ -3,22 +3,15 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/StoredProc.h"
+#include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 namespace kalvo::reinf {
 namespace {
-
-std::string competencia(const db::Value& v) {
-    const db::DateTime d = v.asDateTime();
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%04d-%02d", d.year, d.month);
-    return texto;
-}
 
 // The package procedure that frees the source lines of an excluded event, or nullptr.
 const char* procedimentoLiberacao(EnumTipoEvento tipo) {
@@ -119,15 +112,10 @@ void TEvento9000::carregarDados(TEventos& pEventos, double vIdEvento) const {
     if (q->eof()) return;
 
     TevtExclusao& evt = lista.New().evtExclusao;
-    evt.Sequencial = static_cast<int>(q->field("ID").asInt64());
-    // proc_emi holds the layout's code: 1, issued by the taxpayer's own application.
-    evt.ideEvento.procEmi = TprocEmi::peAplicEmpregador;
-    evt.ideEvento.verProc = q->field("ver_proc").asString();
-    evt.ideContri.tpInsc = static_cast<TtpInsc>(q->field("tp_insc").asInt64());
-    evt.ideContri.nrInsc = q->field("nr_insc").asString();
-    evt.infoExclusao.tpEvento = q->field("tp_Evento").asString();
-    evt.infoExclusao.nrRecEvt = q->field("nr_RecEvt").asString();
-    evt.infoExclusao.perApur = competencia(q->field("per_Apur"));
+    LeitorEvento::cabecalhoTabela(evt, evt.ideEvento, *q);
+    evt.infoExclusao.tpEvento = LeitorEvento::texto(q->field("tp_Evento"));
+    evt.infoExclusao.nrRecEvt = LeitorEvento::texto(q->field("nr_RecEvt"));
+    evt.infoExclusao.perApur = LeitorEvento::competencia(q->field("per_Apur"));
 }
 
 } // namespace kalvo::reinf

@@ -210,6 +210,22 @@ std::string TReinfApuracao::documentoAssinado(double pIdEvento)
         FEvento1000->carregarDados(transmissor.eventos(), pIdEvento);
     else if (tipo == "R1070")
         FEvento1070->carregarDados(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2010")
+        FEvento2010->carregarEvento(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2050")
+        FEvento2050->carregarEvento(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2055")
+        FEvento2055->carregarEvento(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R2060")
+        FEvento2060->carregarEvento(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R4010")
+        FEvento4010->carregarEvento(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R4020")
+        FEvento4020->carregarEvento(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R4040")
+        FEvento4040->carregarEvento(transmissor.eventos(), pIdEvento);
+    else if (tipo == "R4080")
+        FEvento4080->carregarEvento(transmissor.eventos(), pIdEvento);
     else if (tipo == "R2098")
         FEvento2098->carregarDados(transmissor.eventos(), pIdEvento);
     else if (tipo == "R2099")
@@ -219,8 +235,7 @@ std::string TReinfApuracao::documentoAssinado(double pIdEvento)
     else if (tipo == "R9000")
         FEvento9000->carregarDados(transmissor.eventos(), pIdEvento);
     else
-        throw std::runtime_error("O documento de um evento " + tipo +
-                                 " não enviado é gerado somente no envio; consulte-o depois de enviado.");
+        throw std::runtime_error("O documento de um evento " + tipo + " não é gerado por este módulo.");
     if (transmissor.eventos().Count() == 0)
         throw std::runtime_error("O evento " + db::Value(pIdEvento).asString() + " não está pendente de envio.");
     transmissor.eventos().GerarXMLs();

@@ -75,9 +75,9 @@ public:
     // Reopening of a sent apuração: R-2098, then R-4099 as reopening, both computed and sent.
     void reabrirReinf();
 
-    // The signed and validated document of the unsent row pIdEvento, built as the send would (nothing is sent).
-    // Available for the table, closing, reopening and exclusion events (R-1000, R-1070, R-2098, R-2099, R-4099,
-    // R-9000); for the other types the document is built only by their send, and a Portuguese refusal is thrown.
+    // The signed and validated document of the unsent row pIdEvento, built as the send would (nothing is sent):
+    // for the line-keyed events (R-2010 ... R-4080) from the keys the row's lines carry. A row not of this
+    // apuração, not pending, or of a type this module does not generate throws a Portuguese refusal.
     std::string documentoAssinado(double pIdEvento);
 
     // True when the apuração has an authorised R-2099 that no later row references.
