@@ -166,7 +166,9 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
         Revisao revisao;
         if (auto it = revisoes.find({notaEntrada, tipoImposto}); it != revisoes.end()) revisao = it->second;
         if (vazio(revisao.natureza) && !vazio(r[10])) {
-            const std::string usual = r[10].asString();
+            const std::string digitada = r[10].asString();
+            const auto inicio = digitada.find_first_not_of(' ');
+            const std::string usual = digitada.substr(inicio, digitada.find_last_not_of(' ') + 1 - inicio);
             auto [aceita, nova] = usuaisAceitas.try_emplace({usual, tipoImposto}, false);
             if (nova) aceita->second = natureza.recusa(evento, usual, tipoImposto).empty();
             if (aceita->second) revisao.natureza = Value(usual);
