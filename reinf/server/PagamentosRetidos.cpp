@@ -4,6 +4,7 @@
 #include "db/TransactionGuard.h"
 #include "reinf/server/ApuracaoReinf.h"
 #include "reinf/server/EventoReinf.h"
+#include "reinf/server/NaturezaRendimento.h"
 
 #include <map>
 #include <string>
@@ -39,6 +40,36 @@ std::string maiusculas(std::string s) {
     for (auto& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
+}
+
+bool vazio(const Value& v) {
+    return v.isNull() || v.asString().find_first_not_of(' ') == std::string::npos;
+}
+
+// The amounts of a line that has no nature yet: the tax withheld, in the pair its type names.
+NaturezaRendimento::Valores valoresDoImposto(PagamentosRetidos::Beneficiario b, const std::string& descricao,
+                                             double base, double valor) {
+    NaturezaRendimento::Valores v;
+    const bool impostoRenda = contem(descricao, "IR");
+    if (b == PagamentosRetidos::Beneficiario::PessoaFisica) {
+        v.rendimentoTributavel = base;
+        v.valorIr = valor;
+        return v;
+    }
+    const bool csll = contem(descricao, "CSLL");
+    const bool cofins = contem(descricao, "COFINS");
+    const bool pisPasep = contem(descricao, "PIS") || contem(descricao, "PASEP");
+    const bool agregado = csll && (cofins || pisPasep);
+    auto par = [&](double& basePar, double& valorPar, bool aplica) {
+        basePar = aplica ? base : 0.0;
+        valorPar = aplica ? valor : 0.0;
+    };
+    par(v.baseIr, v.valorIr, impostoRenda && !agregado);
+    par(v.baseAgregado, v.valorAgregado, agregado);
+    par(v.baseCsll, v.valorCsll, csll && !agregado);
+    par(v.baseCofins, v.valorCofins, cofins && !agregado);
+    par(v.basePisPasep, v.valorPisPasep, pisPasep && !agregado);
+    return v;
 }
 
 // What the user gave to a line, kept across recomputations.
@@ -94,7 +125,7 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
     auto impostos = db.execute(
         "select te.sequencial_nota_entrada, te.codigo_tipo_imposto, te.base_calculo, te.imposto_creditado,\n"
         "       ne.codigo_empresa, ne.codigo_fornecedor, ne.data_emissao, ne.valor_total, ti.descricao,\n"
-        "       ent.id_entidade\n"
+        "       ent.id_entidade, f.codigo_natureza_rendimento\n"
         "  from kalvo_mat.tributacao_entrada te\n"
         "  join kalvo_fis.tipo_imposto ti on ti.codigo_tipo_imposto = te.codigo_tipo_imposto\n"
         "  join kalvo_mat.nota_entrada ne on ne.sequencial_nota_entrada = te.sequencial_nota_entrada\n"
@@ -112,7 +143,11 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
         " order by ne.codigo_fornecedor, ne.codigo_empresa, ne.data_emissao, ne.nota_entrada, te.codigo_tipo_imposto",
         filtro);
 
+    const auto evento = beneficiario == Beneficiario::PessoaFisica ? NaturezaRendimento::Evento::R4010
+                                                                   : NaturezaRendimento::Evento::R4020;
+    NaturezaRendimento natureza(db);
     std::map<double, Value> naturezas;
+    std::map<std::pair<std::string, double>, bool> usuaisAceitas; // (supplier's nature, tax type) -> accepted
     std::map<std::pair<double, double>, double> eventos; // (supplier, establishment) -> event
     for (const auto& r : impostos.rows) {
         const double notaEntrada = r[0].asDouble();
@@ -122,8 +157,7 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
         const double empresa = r[4].asDouble();
         const double fornecedor = r[5].asDouble();
         const std::string descricao = maiusculas(r[8].asString());
-        const bool impostoRenda = contem(descricao, "IR");
-        if (beneficiario == Beneficiario::PessoaFisica && !impostoRenda) continue;
+        if (beneficiario == Beneficiario::PessoaFisica && !contem(descricao, "IR")) continue;
         if (r[9].isNull())
             throw db::DatabaseError("O fornecedor " + r[5].asString() +
                                     " não tem cadastro de entidade com CPF/CNPJ: cadastre-o antes de apurar o " +
@@ -131,8 +165,18 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
 
         Revisao revisao;
         if (auto it = revisoes.find({notaEntrada, tipoImposto}); it != revisoes.end()) revisao = it->second;
-        if (revisao.natureza.isNull() || revisao.natureza.asString().empty())
-            revisao.natureza = naturezaUnica(db, tipoImposto, f.declarante, naturezas);
+        if (vazio(revisao.natureza) && !vazio(r[10])) {
+            const std::string digitada = r[10].asString();
+            const auto inicio = digitada.find_first_not_of(' ');
+            const std::string usual = digitada.substr(inicio, digitada.find_last_not_of(' ') + 1 - inicio);
+            auto [aceita, nova] = usuaisAceitas.try_emplace({usual, tipoImposto}, false);
+            if (nova) aceita->second = natureza.recusa(evento, usual, tipoImposto).empty();
+            if (aceita->second) revisao.natureza = Value(usual);
+        }
+        if (vazio(revisao.natureza)) revisao.natureza = naturezaUnica(db, tipoImposto, f.declarante, naturezas);
+        const NaturezaRendimento::Valores v =
+            vazio(revisao.natureza) ? valoresDoImposto(beneficiario, descricao, base, valor)
+                                    : natureza.calcular(evento, revisao.natureza.asString(), notaEntrada, tipoImposto);
 
         auto [pos, novo] = eventos.try_emplace({fornecedor, empresa}, 0.0);
         if (novo) pos->second = EventoReinf::criar(db, apuracao.id(), f.tipoEvento);
@@ -150,8 +194,8 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
                          {"encerramento", revisao.dataEncerramento},
                          {"observacao", revisao.observacao}};
         if (beneficiario == Beneficiario::PessoaFisica) {
-            linha["base"] = base;
-            linha["valor"] = valor;
+            linha["base"] = v.rendimentoTributavel;
+            linha["valor"] = v.valorIr;
             db.execute("insert into kalvo_fis.reinf_4010\n"
                        "  (id_reinf_4010, id_reinf_apuracao, id_reinf_evento, codigo_empresa, codigo_tipo_imposto,\n"
                        "   sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, valor_bruto,\n"
@@ -161,19 +205,16 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
                        linha);
             continue;
         }
-        const bool csll = contem(descricao, "CSLL");
-        const bool cofins = contem(descricao, "COFINS");
-        const bool pisPasep = contem(descricao, "PIS") || contem(descricao, "PASEP");
-        const bool agregado = csll && (cofins || pisPasep);
-        auto par = [&](const char* nomeBase, const char* nomeValor, bool aplica) {
-            linha[nomeBase] = aplica ? base : 0.0;
-            linha[nomeValor] = aplica ? valor : 0.0;
-        };
-        par("base_ir", "valor_ir", impostoRenda && !agregado);
-        par("base_agregado", "valor_agregado", agregado);
-        par("base_csll", "valor_csll", csll && !agregado);
-        par("base_cofins", "valor_cofins", cofins && !agregado);
-        par("base_pis_pasep", "valor_pis_pasep", pisPasep && !agregado);
+        linha["base_ir"] = v.baseIr;
+        linha["valor_ir"] = v.valorIr;
+        linha["base_agregado"] = v.baseAgregado;
+        linha["valor_agregado"] = v.valorAgregado;
+        linha["base_csll"] = v.baseCsll;
+        linha["valor_csll"] = v.valorCsll;
+        linha["base_cofins"] = v.baseCofins;
+        linha["valor_cofins"] = v.valorCofins;
+        linha["base_pis_pasep"] = v.basePisPasep;
+        linha["valor_pis_pasep"] = v.valorPisPasep;
         db.execute("insert into kalvo_fis.reinf_4020\n"
                    "  (id_reinf_4020, id_reinf_apuracao, id_reinf_evento, codigo_empresa, codigo_tipo_imposto,\n"
                    "   sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, valor_bruto,\n"

@@ -19,13 +19,17 @@ namespace kalvo::reinf {
 //     supplier without registration stops the computation with
 //     "O fornecedor <código> não tem cadastro de entidade com CPF/CNPJ: cadastre-o antes de apurar o R-4010."
 //   - the line carries the invoice's establishment, supplier, date (data_emissao), tax type and gross value
-//     (the invoice total). R-4010: rendimento_tributavel = the tax's base, valor_ir = the tax withheld. R-4020:
-//     the base and value go to the pair the tax type names: "IR" income tax; a combined type (CSLL together with
-//     Cofins or PIS/Pasep, the 4.65 % single withholding) the aggregate pair; otherwise "CSLL", "COFINS",
-//     "PIS"/"PASEP" their own pair;
-//   - the nature of income is filled in when the tax type admits exactly one active nature for the kind of
-//     beneficiary (natureza_rendimentos_impostos; declarante 'A', empty or 'PF' / 'PJ'); else it stays empty for
-//     the user. A nature, closing date and remark the user gave to a line that is recomputed are kept;
+//     (the invoice total);
+//   - the nature of income of a new line, in this order: the supplier's usual nature
+//     (kalvo_mat.fornecedor.codigo_natureza_rendimento) when NaturezaRendimento accepts it for the line's event
+//     and tax type; else the only active nature the tax type admits for the kind of beneficiary
+//     (natureza_rendimentos_impostos; declarante 'A', empty or 'PF' / 'PJ'); else none, for the user. A nature,
+//     closing date and remark the user gave to a line that is recomputed are kept;
+//   - the amounts of a line with a nature are those NaturezaRendimento::calcular gives for it (the same the user
+//     gets by choosing that nature later). A line without a nature carries the tax withheld in the pair its tax
+//     type names: R-4010 rendimento_tributavel = the tax's base, valor_ir = the tax withheld; R-4020 "IR" income
+//     tax, a combined type (CSLL together with Cofins or PIS/Pasep, the 4.65 % single withholding) the aggregate
+//     pair, otherwise "CSLL", "COFINS", "PIS"/"PASEP" their own pair;
 //   - one "NE" event per beneficiary (supplier) and establishment.
 // Recomputation replaces the apuração's lines that belong to no event or to an unsent ("NE") event, and those
 // events. Lines of events in "A" or "P" are never touched, and a tax of an invoice already carried by such a line

@@ -27,6 +27,7 @@ void EventoFixture::SetUp() {
     const std::filesystem::path demo = std::filesystem::path(KALVO_SQL_DIR) / "demo";
     executarArquivo(demo / "demo.sql");
     executarArquivo(demo / "601_producao_rural.sql");
+    executarArquivo(demo / "602_fornecedor_natureza.sql");
     executarArquivo(demo / (db().kind() == db::Database::Kind::Sqlite ? "sqlite" : "postgresql") /
                     "sequencias.sql");
     reinf::TGenericReinf::getInstance().useDatabase(&db());

@@ -33,6 +33,7 @@ void EventosFixture::SetUp() {
     const std::filesystem::path demo = std::filesystem::path(KALVO_TEST_SQL_DIR) / "demo";
     executarArquivo(db(), demo / "demo.sql");
     executarArquivo(db(), demo / "601_producao_rural.sql");
+    executarArquivo(db(), demo / "602_fornecedor_natureza.sql");
     executarArquivo(db(), demo / (db().kind() == db::Database::Kind::Sqlite ? "sqlite" : "postgresql") /
                               "sequencias.sql");
     reinf::TGenericReinf::getInstance().useDatabase(&db());

@@ -6,6 +6,7 @@
 #include "reinf/engine/TEvento4020.h"
 #include "reinf/engine/TEvento4040.h"
 #include "reinf/engine/TEvento4080.h"
+#include "reinf/server/NaturezaRendimento.h"
 
 #include <gtest/gtest.h>
 
@@ -31,10 +32,16 @@ protected:
         for (const auto& row : rs.rows) r.emplace_back(row[0].asDouble(), row[1].asDouble());
         return r;
     }
-    // The nature of income the user picks on the R-4000 tab for the lines the computation left without one.
-    void naturezaNasLinhas(const std::string& tabela, const std::string& natureza) {
-        db().execute("update kalvo_fis." + tabela + " set codigo_natureza_rendimento = :n"
-                     " where codigo_natureza_rendimento is null", {{"n", natureza}});
+    // The nature of income the user picks on the R-4000 tab for every R-4010 line (recomputing its amounts).
+    void naturezaNasLinhasR4010(const std::string& natureza) {
+        NaturezaRendimento n(db());
+        for (const auto& r : db().execute("select id_reinf_4010 from kalvo_fis.reinf_4010").rows)
+            n.definir(NaturezaRendimento::Evento::R4010, r[0].asDouble(), natureza);
+    }
+    // Every line of the table got a nature from the computation (the demonstration suppliers' usual natures).
+    void todasComNatureza(const std::string& tabela) {
+        EXPECT_EQ(numero("select count(*) from kalvo_fis." + tabela + " where codigo_natureza_rendimento is null"), 0);
+        EXPECT_GT(numero("select count(*) from kalvo_fis." + tabela), 0);
     }
     static double ymdSerial(const std::chrono::year_month_day& d) {
         return double(std::chrono::sys_days(d).time_since_epoch().count());
@@ -44,7 +51,7 @@ protected:
 TEST_P(EventosR4000Test, R4010OneDocumentPerEventWithItsNaturesAndPayments) {
     TEvento4010 evento(kApuracaoDemo);
     evento.ApurarEvento();
-    naturezaNasLinhas("reinf_4010", "10002");
+    todasComNatureza("reinf_4010");
     const auto lista = pendentes("reinf_4010", "codigo_fornecedor", "R4010");
     ASSERT_FALSE(lista.empty());
     for (const auto& [id, fornecedor] : lista) {
@@ -101,7 +108,7 @@ TEST_P(EventosR4000Test, R4010PaymentFieldsFollowTheNatureAndTheBeneficiary) {
                  " where id_entidade = (select f.id_entidade from kalvo_mat.fornecedor f where f.codigo_fornecedor = :f)",
                  {{"f", fornecedor}});
     db().execute("update kalvo_fis.natureza_rendimentos set observacao = 'obs 12052' where codigo_natureza_rendimento = '12052'");
-    naturezaNasLinhas("reinf_4010", "10003");  // thirteenth salary: compFP and indDecTerc
+    naturezaNasLinhasR4010("10003");  // thirteenth salary: compFP and indDecTerc
     const double linha = numero("select min(id_reinf_4010) from kalvo_fis.reinf_4010 where id_reinf_evento = :id", p);
     db().execute("update kalvo_fis.reinf_4010 set codigo_natureza_rendimento = '12052', data_encerramento = :d"
                  " where id_reinf_4010 = :l", {{"d", db::DateTime::fromString("2026-08-20")}, {"l", linha}});
@@ -142,7 +149,7 @@ TEST_P(EventosR4000Test, R4010PaymentFieldsFollowTheNatureAndTheBeneficiary) {
 TEST_P(EventosR4000Test, R4020CarriesEveryWithholdingAndTheFixedIndicators) {
     TEvento4020 evento(kApuracaoDemo);
     evento.ApurarEvento();
-    naturezaNasLinhas("reinf_4020", "17001");
+    todasComNatureza("reinf_4020");
     const auto lista = pendentes("reinf_4020", "codigo_fornecedor", "R4020");
     ASSERT_FALSE(lista.empty());
     for (const auto& [id, fornecedor] : lista) {

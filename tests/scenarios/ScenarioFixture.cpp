@@ -39,16 +39,6 @@ std::string ScenarioFixture::cliOk(std::vector<std::string> args)
     return r.out;
 }
 
-void ScenarioFixture::preencherNaturezas(double id)
-{
-    db().execute("UPDATE kalvo_fis.reinf_4010 SET codigo_natureza_rendimento = '10002' "
-                 "WHERE id_reinf_apuracao = :id AND codigo_natureza_rendimento IS NULL",
-                 {{"id", db::Value(id)}});
-    db().execute("UPDATE kalvo_fis.reinf_4020 SET codigo_natureza_rendimento = '17001' "
-                 "WHERE id_reinf_apuracao = :id AND codigo_natureza_rendimento IS NULL",
-                 {{"id", db::Value(id)}});
-}
-
 void ScenarioFixture::enviarSemFechamentos(double id, int atrasoMs)
 {
     const db::Params filtro{{"id", db::Value(id)}};

@@ -22,9 +22,6 @@ protected:
     // The same, failing the test with the command's stderr when it does not end with status 0.
     std::string cliOk(std::vector<std::string> args);
 
-    // The natures of income the user picks in the R-4000 tab where the tax type admits several: "10002" for the
-    // individuals' lines, "17001" for the legal entities' lines (both admitted by the demo's tax types).
-    void preencherNaturezas(double id);
     // Sends a closed month's table and periodic events only (the closing rows are held back meanwhile), then
     // makes the simulator keep new batches in processing for `atrasoMs`.
     void enviarSemFechamentos(double id, int atrasoMs);

@@ -21,7 +21,6 @@ protected:
     {
         const double apuracao = apuracaoDemo();
         cliOk({"apurar", id(apuracao)});
-        preencherNaturezas(apuracao);
         cliOk({"fechar", id(apuracao)});
         EXPECT_EQ(situacaoApuracao(apuracao), "FE");
         cliOk({"enviar", id(apuracao)});
@@ -55,7 +54,6 @@ TEST_P(ScenarioTest, ClosingInProcessingIsSettledByALaterConsultation)
     iniciar({"--atraso-processamento-ms", "0"});
     const double apuracao = apuracaoDemo();
     cliOk({"apurar", id(apuracao)});
-    preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
     // The closings' batches stay in processing longer than the 3-second wait after them.
     enviarSemFechamentos(apuracao, 8000);
@@ -116,7 +114,6 @@ TEST_P(ScenarioTest, AuthorisedEventsExcludedReleasedRecomputedAndSentAgain)
     }
     // The released lines are computed again into new events, which go out with the next closing.
     cliOk({"apurar", id(apuracao)});
-    preencherNaturezas(apuracao);
     EXPECT_GT(contarEventos(apuracao, "R2010", "NE"), 0);
     EXPECT_GT(contarEventos(apuracao, "R4010", "NE"), 0);
     cliOk({"fechar", id(apuracao)});
@@ -160,7 +157,6 @@ TEST_P(ScenarioTest, ErrorSendingR2010KeepsEarlierResultsAndStopsTheRest)
     iniciar({"--atraso-processamento-ms", "0"});
     const double apuracao = apuracaoDemo();
     cliOk({"apurar", id(apuracao)});
-    preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
     // Providers whose CNPJ has 15 digits: the R-2010 documents fail validation before leaving.
     const auto antes = db().execute("SELECT codigo_fornecedor, cgc FROM kalvo_mat.fornecedor");

@@ -20,6 +20,7 @@ protected:
         const std::filesystem::path demo = std::filesystem::path(KALVO_SQL_DIR) / "demo";
         executarArquivo(demo / "demo.sql");
         executarArquivo(demo / "601_producao_rural.sql");
+        executarArquivo(demo / "602_fornecedor_natureza.sql");
         executarArquivo(demo / (db().kind() == db::Database::Kind::Sqlite ? "sqlite" : "postgresql") /
                         "sequencias.sql");
     }

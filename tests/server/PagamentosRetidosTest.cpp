@@ -29,7 +29,8 @@ protected:
         tipoImposto(3, "CSLL Retido");
         tipoImposto(4, "ISS", 0); // not withheld at source for the federal events
         natureza("13002", "PF", 1); // the only nature of IRRF, for individuals only
-        natureza("17001", "PJ", 2); // the only nature of the combined withholding
+        natureza("17001", "PJ", 2); // the only nature of the combined withholding, which it lists as aggregate
+        db().execute("update kalvo_fis.natureza_rendimentos set tributo = 'Agreg' where codigo_natureza_rendimento = '17001'");
         natureza("17002", "PJ", 3);
         natureza("17003", "PJ", 3); // CSLL admits two natures: left to the user
         apuracao(1, 1, "2026-09-01");
