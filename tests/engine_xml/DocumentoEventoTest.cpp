@@ -104,7 +104,6 @@ TEST_P(DocumentoEventoTest, UnsentRowPrintsTheSignedDocumentItsSendTransmits)
     iniciar({"--atraso-processamento-ms", "0"});
     const double apuracao = apuracaoDemo();
     cliOk({"apurar", id(apuracao)});
-    preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
     const auto& pki = kalvo::reinf::simtest::pki();
 
