@@ -244,18 +244,20 @@ void compararCalculos(Database& db, reinf::TReinfApuracao& apuracao, double id)
         double agregado = 1e9;
         for (int i = 0; i < 3; ++i)
             agregado = std::min(agregado, segundos([&] { grupos = db.execute(c.agregado, params).rows.size(); }));
+        double gravacao = 0;
         const double calculo = segundos([&] {
             kalvo::db::TransactionGuard tx(db);
             c.calcular(apuracao);
-            tx.commit();
+            gravacao = segundos([&] { tx.commit(); });
         });
         const long linhas = contar(db, std::string("select count(*) from ") + c.tabelaLinhas +
                                            " where id_reinf_apuracao = :id", chave);
         const long eventos = contar(db, "select count(*) from kalvo_fis.reinf_evento where id_reinf_apuracao = :id "
                                         "and tipo_evento = '" + std::string(c.tipoEvento) + "'", chave);
-        std::printf("  %s  cálculo %8.3f s (%ld linhas, %ld eventos)   SELECT agregado %7.3f s (%zu grupos)   "
-                    "razão %6.1fx\n",
-                    c.nome, calculo, linhas, eventos, agregado, grupos, calculo / agregado);
+        std::printf("  %s  cálculo %7.3f s, dos quais commit %6.3f s (%ld linhas, %ld eventos)   SELECT agregado "
+                    "%7.3f s (%zu grupos)   razão %6.1fx (sem o commit %6.1fx)\n",
+                    c.nome, calculo, gravacao, linhas, eventos, agregado, grupos, calculo / agregado,
+                    (calculo - gravacao) / agregado);
         std::fflush(stdout);
     }
 }
@@ -344,7 +346,8 @@ void medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes
     std::printf("%s\n", nomeBackend);
     std::unique_ptr<reinf::simtest::SimuladorProcesso> sim;
     if (opcoes.enviar != 0)
-        sim = std::make_unique<reinf::simtest::SimuladorProcesso>();
+        sim = std::make_unique<reinf::simtest::SimuladorProcesso>(
+            std::vector<std::string>{"--atraso-processamento-ms", "0"});
     {
         auto db = Database::open(url);
         const double preparo = segundos([&] { prepararBanco(*db); });
