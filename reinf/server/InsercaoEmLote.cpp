@@ -7,8 +7,9 @@ namespace kalvo::reinf {
 
 namespace {
 
-// Parameters per statement kept under SQLite's historical limit of 999 host parameters.
-constexpr std::size_t kParametrosPorComando = 990;
+// Parameters per statement: under SQLite's historical limit of 999 host parameters, and few enough that parsing
+// a batch statement (once per computation) stays cheap.
+constexpr std::size_t kParametrosPorComando = 500;
 
 std::string parametro(std::size_t linha, std::size_t coluna)
 {
