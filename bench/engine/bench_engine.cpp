@@ -3,8 +3,9 @@
 //   - times the R-2010, R-4010 and R-4020 computations through TReinfApuracao (the server package's procedures),
 //     each in its own transaction, against one plain aggregate SELECT over the same source rows joined as the
 //     computation joins them (best of three, after one warm-up), and prints the ratio;
-//   - closes the apuração and sends it to a reinf-sim it starts (TLS on 127.0.0.1, test PKI made at run time)
-//     through ApuracaoWorkflow::enviar, and prints events per second with the closings' 3-second pauses measured
+//   - closes the apuração and sends it to a reinf-sim it starts (TLS on 127.0.0.1, test PKI made at run time,
+//     batches processed at once so that every event is authorised and the closings go out) through
+//     ApuracaoWorkflow::enviar, and prints events per second with the closings' 3-second pauses measured
 //     (through TReinfApuracao::definirEspera, which still waits) and subtracted from the send time;
 //   - prints the peak resident memory of this process (getrusage ru_maxrss).
 //
