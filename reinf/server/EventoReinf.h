@@ -27,6 +27,11 @@ public:
     // Creates one "NE" row of `tipo` for the apuração, referencing `idReferencia` when it is greater than 0;
     // the key comes from kalvo_fis.sq_reinf_evento. Returns the key.
     static double criar(db::Database& db, double idApuracao, const std::string& tipo, double idReferencia = 0);
+    // Creates `quantidade` "NE" rows of `tipo` without reference in a few statements, keys from the same sequence
+    // in creation order, and returns the keys in that order. For a computation that has just deleted the
+    // apuração's unsent rows of `tipo`: throws DatabaseError when other "NE" rows of `tipo` are there.
+    static std::vector<double> criarVarios(db::Database& db, double idApuracao, const std::string& tipo,
+                                           std::size_t quantidade);
 
     // Deletes the apuração's "NE" rows of `tipo`. The caller first unlinks or deletes their detail rows.
     static void excluirNaoEnviados(db::Database& db, double idApuracao, const std::string& tipo);

@@ -5,6 +5,7 @@
 #include "reinf/server/ApuracaoReinf.h"
 #include "reinf/server/EventoReinf.h"
 #include "reinf/server/NaturezaRendimento.h"
+#include "reinf/server/InsercaoEmLote.h"
 
 #include <map>
 #include <string>
@@ -146,9 +147,51 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
     const auto evento = beneficiario == Beneficiario::PessoaFisica ? NaturezaRendimento::Evento::R4010
                                                                    : NaturezaRendimento::Evento::R4020;
     NaturezaRendimento natureza(db);
-    std::map<double, Value> naturezas;
     std::map<std::pair<std::string, double>, bool> usuaisAceitas; // (supplier's nature, tax type) -> accepted
+    // Columns of the line table and the name each value has in `linha` below; the key comes from the sequence.
+    const std::vector<std::pair<std::string, std::string>> colunas =
+        beneficiario == Beneficiario::PessoaFisica
+            ? std::vector<std::pair<std::string, std::string>>{
+                  {"id_reinf_apuracao", "id_apuracao"}, {"id_reinf_evento", "id_evento"},
+                  {"codigo_empresa", "empresa"}, {"codigo_tipo_imposto", "tipo_imposto"},
+                  {"sequencial_nota_entrada", "nota"}, {"data", "data"}, {"codigo_fornecedor", "fornecedor"},
+                  {"codigo_natureza_rendimento", "natureza"}, {"valor_bruto", "valor_bruto"},
+                  {"rendimento_tributavel", "base"}, {"valor_ir", "valor"},
+                  {"data_encerramento", "encerramento"}, {"observacao", "observacao"}}
+            : std::vector<std::pair<std::string, std::string>>{
+                  {"id_reinf_apuracao", "id_apuracao"}, {"id_reinf_evento", "id_evento"},
+                  {"codigo_empresa", "empresa"}, {"codigo_tipo_imposto", "tipo_imposto"},
+                  {"sequencial_nota_entrada", "nota"}, {"data", "data"}, {"codigo_fornecedor", "fornecedor"},
+                  {"codigo_natureza_rendimento", "natureza"}, {"valor_bruto", "valor_bruto"},
+                  {"base_ir", "base_ir"}, {"valor_ir", "valor_ir"}, {"base_agregado", "base_agregado"},
+                  {"valor_agregado", "valor_agregado"}, {"base_csll", "base_csll"}, {"valor_csll", "valor_csll"},
+                  {"base_cofins", "base_cofins"}, {"valor_cofins", "valor_cofins"},
+                  {"base_pis_pasep", "base_pis_pasep"}, {"valor_pis_pasep", "valor_pis_pasep"},
+                  {"data_encerramento", "encerramento"}, {"observacao", "observacao"}};
+    std::vector<std::string> nomesColunas;
+    for (const auto& c : colunas) nomesColunas.push_back(c.first);
+    InsercaoEmLote linhas(db, f.tabela, nomesColunas, {{f.chave, db.dialect().nextValue(f.sequencia)}});
+    auto inserir = [&](const db::Params& linha) {
+        std::vector<Value> valores;
+        valores.reserve(colunas.size());
+        for (const auto& c : colunas) valores.push_back(linha.at(c.second));
+        linhas.adicionar(std::move(valores));
+    };
+
+    // One event per (supplier, establishment), keyed in the order of its first line, all created at once.
     std::map<std::pair<double, double>, double> eventos; // (supplier, establishment) -> event
+    {
+        std::vector<std::pair<double, double>> ordem;
+        for (const auto& r : impostos.rows) {
+            if (beneficiario == Beneficiario::PessoaFisica && !contem(maiusculas(r[8].asString()), "IR")) continue;
+            const std::pair<double, double> chave{r[5].asDouble(), r[4].asDouble()};
+            if (eventos.try_emplace(chave, 0.0).second) ordem.push_back(chave);
+        }
+        const auto ids = EventoReinf::criarVarios(db, apuracao.id(), f.tipoEvento, ordem.size());
+        for (std::size_t i = 0; i < ordem.size(); ++i) eventos[ordem[i]] = ids[i];
+    }
+
+    std::map<double, Value> naturezas;
     for (const auto& r : impostos.rows) {
         const double notaEntrada = r[0].asDouble();
         const double tipoImposto = r[1].asDouble();
@@ -178,12 +221,8 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
             vazio(revisao.natureza) ? valoresDoImposto(beneficiario, descricao, base, valor)
                                     : natureza.calcular(evento, revisao.natureza.asString(), notaEntrada, tipoImposto);
 
-        auto [pos, novo] = eventos.try_emplace({fornecedor, empresa}, 0.0);
-        if (novo) pos->second = EventoReinf::criar(db, apuracao.id(), f.tipoEvento);
-
-        db::Params linha{{"id", db.nextSequenceValue(f.sequencia)},
-                         {"id_apuracao", apuracao.id()},
-                         {"id_evento", pos->second},
+        db::Params linha{{"id_apuracao", apuracao.id()},
+                         {"id_evento", eventos.at({fornecedor, empresa})},
                          {"empresa", empresa},
                          {"tipo_imposto", tipoImposto},
                          {"nota", notaEntrada},
@@ -196,13 +235,7 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
         if (beneficiario == Beneficiario::PessoaFisica) {
             linha["base"] = v.rendimentoTributavel;
             linha["valor"] = v.valorIr;
-            db.execute("insert into kalvo_fis.reinf_4010\n"
-                       "  (id_reinf_4010, id_reinf_apuracao, id_reinf_evento, codigo_empresa, codigo_tipo_imposto,\n"
-                       "   sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, valor_bruto,\n"
-                       "   rendimento_tributavel, valor_ir, data_encerramento, observacao)\n"
-                       "values (:id, :id_apuracao, :id_evento, :empresa, :tipo_imposto, :nota, :data, :fornecedor,\n"
-                       "        :natureza, :valor_bruto, :base, :valor, :encerramento, :observacao)",
-                       linha);
+            inserir(linha);
             continue;
         }
         linha["base_ir"] = v.baseIr;
@@ -215,17 +248,9 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
         linha["valor_cofins"] = v.valorCofins;
         linha["base_pis_pasep"] = v.basePisPasep;
         linha["valor_pis_pasep"] = v.valorPisPasep;
-        db.execute("insert into kalvo_fis.reinf_4020\n"
-                   "  (id_reinf_4020, id_reinf_apuracao, id_reinf_evento, codigo_empresa, codigo_tipo_imposto,\n"
-                   "   sequencial_nota_entrada, data, codigo_fornecedor, codigo_natureza_rendimento, valor_bruto,\n"
-                   "   base_ir, valor_ir, base_agregado, valor_agregado, base_csll, valor_csll, base_cofins,\n"
-                   "   valor_cofins, base_pis_pasep, valor_pis_pasep, data_encerramento, observacao)\n"
-                   "values (:id, :id_apuracao, :id_evento, :empresa, :tipo_imposto, :nota, :data, :fornecedor,\n"
-                   "        :natureza, :valor_bruto, :base_ir, :valor_ir, :base_agregado, :valor_agregado, :base_csll,\n"
-                   "        :valor_csll, :base_cofins, :valor_cofins, :base_pis_pasep, :valor_pis_pasep,\n"
-                   "        :encerramento, :observacao)",
-                   linha);
+        inserir(linha);
     }
+    linhas.concluir();
     tx.commit();
 }
 

@@ -4,6 +4,7 @@
 #include "reinf/server/ApuracaoReinf.h"
 #include "reinf/server/EventoReinf.h"
 #include "reinf/server/Exclusoes.h"
+#include "reinf/server/InsercaoEmLote.h"
 
 #include <map>
 #include <utility>
@@ -42,15 +43,15 @@ void ServicosTomados::apurar(db::Database& db, const db::ProcParams& params) {
     std::map<std::pair<double, double>, std::vector<double>> grupos;
     for (const auto& r : itens.rows) grupos[{r[1].asDouble(), r[2].asDouble()}].push_back(r[0].asDouble());
 
+    InsercaoEmLote linhas(db, "kalvo_fis.reinf_servicos_tomados",
+                          {"id_reinf_apuracao", "id_reinf_evento", "sequencial_item_entrada"});
+    const auto idsEventos = EventoReinf::criarVarios(db, apuracao.id(), "R2010", grupos.size());
+    auto idEvento = idsEventos.begin();
     for (const auto& [chave, sequenciais] : grupos) {
-        double idEvento = EventoReinf::criar(db, apuracao.id(), "R2010");
-        for (double sequencial : sequenciais) {
-            db.execute("insert into kalvo_fis.reinf_servicos_tomados\n"
-                       "  (id_reinf_apuracao, id_reinf_evento, sequencial_item_entrada)\n"
-                       "values (:id_apuracao, :id_evento, :item)",
-                       {{"id_apuracao", apuracao.id()}, {"id_evento", idEvento}, {"item", sequencial}});
-        }
+        for (double sequencial : sequenciais) linhas.adicionar({apuracao.id(), *idEvento, sequencial});
+        ++idEvento;
     }
+    linhas.concluir();
     tx.commit();
 }
 
