@@ -10,6 +10,10 @@ namespace {
 
 using L = LeitorEvento;
 
+// The statements of one provider start from the provider's invoices (index on nota_entrada.codigo_fornecedor) and
+// reach the apuração's service lines item by item. The unary plus on st.id_reinf_apuracao keeps SQLite's planner,
+// which has no statistics, from walking every service line of the apuração for each provider instead; PostgreSQL
+// reads it as the same number.
 // Process values of each item, summed per item and kind before they meet the item, so that an item with
 // several process rows counts once.
 const char* const kProcessosPorItem =
@@ -35,7 +39,7 @@ std::string processosRetencao(const std::string& tipo, const std::string& sufixo
            "  join kalvo_mat.item_entrada ie on iep.sequencial_item_entrada = ie.sequencial_item_entrada\n"
            "  join kalvo_mat.nota_entrada ne on ie.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"
            " where iep.tipo = '" + tipo + "'\n"
-           "   and st.id_reinf_apuracao = :id_reinf_apuracao\n"
+           "   and +st.id_reinf_apuracao = :id_reinf_apuracao\n"
            "   and ne.codigo_fornecedor = :codigo_fornecedor\n"
            "   and ne.codigo_empresa = :codigo_empresa\n"
            " group by pr.codigo_tipo_processo, pr.numero_processo, ps.codigo_suspensao\n"
@@ -129,9 +133,9 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "       sum(coalesce(pr.valor_a,0)) vlr_TotalNRetAdic,\n"
         "       f.previdencia_sobre_receita_bru ind_CPRB\n"
         "  from kalvo_fis.reinf_apuracao a\n"
-        "  join kalvo_fis.reinf_servicos_tomados st on a.id_reinf_apuracao = st.id_reinf_apuracao\n"
+        "  join kalvo_fis.reinf_servicos_tomados st on a.id_reinf_apuracao = +st.id_reinf_apuracao\n"
         "  join kalvo_fis.reinf_evento e\n"
-        "    on st.id_reinf_apuracao = e.id_reinf_apuracao and st.id_reinf_evento = e.id_reinf_evento\n"
+        "    on +st.id_reinf_apuracao = e.id_reinf_apuracao and st.id_reinf_evento = e.id_reinf_evento\n"
         "  join kalvo_mat.item_entrada ie on st.sequencial_item_entrada = ie.sequencial_item_entrada\n" +
         std::string(kProcessosPorItem) +
         "  join kalvo_mat.nota_entrada ne on ie.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"
@@ -140,7 +144,7 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "  join kalvo_fis.empresa em_nt on ne.codigo_empresa = em_nt.codigo_empresa\n"
         " where e.situacao_rfb = 'NE'\n"
         "   and a.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and f.codigo_fornecedor = :codigo_fornecedor\n"
+        "   and ne.codigo_fornecedor = :codigo_fornecedor\n"
         "   and ne.codigo_empresa = :codigo_empresa\n" +
         std::string(pIdEvento.isNull() ? "" : "   and e.id_reinf_evento = :id_reinf_evento\n") +
         " group by e.id_reinf_evento, a.tipo_apuracao, e.numero_recibo, a.data_inicial, a.ambiente, em.cgc, f.cgc,\n"
@@ -157,8 +161,8 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "  join kalvo_mat.item_entrada ie on ne.sequencial_nota_entrada = ie.sequencial_nota_entrada\n"
         "  join kalvo_mat.fornecedor f on ne.codigo_fornecedor = f.codigo_fornecedor\n"
         "  join kalvo_fis.reinf_servicos_tomados st on st.sequencial_item_entrada = ie.sequencial_item_entrada\n"
-        " where st.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and f.codigo_fornecedor = :codigo_fornecedor\n"
+        " where +st.id_reinf_apuracao = :id_reinf_apuracao\n"
+        "   and ne.codigo_fornecedor = :codigo_fornecedor\n"
         "   and ne.codigo_empresa = :codigo_empresa\n"
         " group by ne.serie, ne.nota_entrada, ne.data_emissao, ne.sequencial_nota_entrada\n"
         " order by ne.nota_entrada, ne.sequencial_nota_entrada");
