@@ -139,15 +139,18 @@ void ApuracaoWorkflow::reabrir(bool confirmado)
 int ApuracaoWorkflow::enviar()
 {
     reinf_.enviarApuracao();
-    const int s1 = reinf_.Evento2099().Status();
-    const int s2 = reinf_.Evento4099().Status();
-    int resultado = -1;
-    db::DateTime data{};
-    if (s1 >= 0 && s2 >= 0) {
-        resultado = resultadoCombinado(s1, s2);
-        data = maisRecente(reinf_.Evento2099().DataTransmissao(), reinf_.Evento4099().DataTransmissao());
-    }
-    registrarTransmissao(banco(), reinf_.idApuracaoReinf(), resultado, data);
+    // A closing not sent this time (its latest row authorised or in processing by an earlier send, as when
+    // only the other closing had been rejected) counts by that row: otherwise a month whose second send
+    // completes it would never leave "FE".
+    db::Database& database = banco();
+    const double id = reinf_.idApuracaoReinf();
+    const int s1 = reinf_.Evento2099().Status() >= 0 ? reinf_.Evento2099().Status()
+                                                      : situacaoUltimoFechamento(database, teR2099, id);
+    const int s2 = reinf_.Evento4099().Status() >= 0 ? reinf_.Evento4099().Status()
+                                                      : situacaoUltimoFechamento(database, teR4099, id);
+    const int resultado = resultadoCombinado(s1, s2);
+    registrarTransmissao(database, id, resultado,
+                         maisRecente(reinf_.Evento2099().DataTransmissao(), reinf_.Evento4099().DataTransmissao()));
     return resultado;
 }
 
