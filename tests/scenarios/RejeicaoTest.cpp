@@ -72,15 +72,17 @@ TEST_P(RejeicaoTest, RejectedEventKeepsTheAuthorityMessageAndTheCorrectedMonthIs
     const std::string lista = cliOk({"eventos", id(apuracao), "--json"});
     EXPECT_NE(lista.find("MS1099 - Evento rejeitado pelo simulador"), std::string::npos) << lista;
 
-    // Every other event of the month went through; the R-2000 closing is refused while one of its events
-    // stands rejected, the R-4000 closing is not concerned.
+    // Every other event of the month went through; the R-2000 closing is held back while one of its events
+    // stands rejected (never sent), the R-4000 closing is not concerned.
     EXPECT_EQ(contarEventos(apuracao, "R2010", "NE"), 1);
     EXPECT_GT(contarEventos(apuracao, "R2010", "A"), 0);
     EXPECT_EQ(contarEventos(apuracao, "R2099", "NE"), 1);
     EXPECT_EQ(contarEventos(apuracao, "R4099", "A"), 1);
-    const auto mensagem2099 = db().execute("SELECT mensagem FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :a "
-                                           "AND tipo_evento = 'R2099'", {{"a", Value(apuracao)}});
-    EXPECT_NE(mensagem2099.rows.at(0).at(0).asString().find("MS1002"), std::string::npos);
+    const auto fechamento = db().execute("SELECT xml_envio, numero_protocolo FROM kalvo_fis.reinf_evento "
+                                         "WHERE id_reinf_apuracao = :a AND tipo_evento = 'R2099'",
+                                         {{"a", Value(apuracao)}});
+    EXPECT_TRUE(fechamento.rows.at(0).at(0).isNull());
+    EXPECT_TRUE(fechamento.rows.at(0).at(1).isNull());
     const auto s = situacoes(apuracao);
     EXPECT_EQ(s.count("P"), 0u);
     EXPECT_EQ(s.at("NE"), 2);
