@@ -139,15 +139,17 @@ void ApuracaoWorkflow::reabrir(bool confirmado)
 int ApuracaoWorkflow::enviar()
 {
     reinf_.enviarApuracao();
-    // A closing not sent this time (its latest row authorised or in processing by an earlier send, as when
-    // only the other closing had been rejected) counts by that row: otherwise a month whose second send
-    // completes it would never leave "FE".
+    // When only one closing answered this time, the other (not pending: authorised, in processing or held
+    // back by an earlier send, as when only this one had been refused) counts by its latest row; otherwise a
+    // month completed by its second send would never leave "FE". Neither answering changes nothing.
     db::Database& database = banco();
     const double id = reinf_.idApuracaoReinf();
-    const int s1 = reinf_.Evento2099().Status() >= 0 ? reinf_.Evento2099().Status()
-                                                      : situacaoUltimoFechamento(database, teR2099, id);
-    const int s2 = reinf_.Evento4099().Status() >= 0 ? reinf_.Evento4099().Status()
-                                                      : situacaoUltimoFechamento(database, teR4099, id);
+    int s1 = reinf_.Evento2099().Status();
+    int s2 = reinf_.Evento4099().Status();
+    if (s1 < 0 && s2 >= 0)
+        s1 = situacaoUltimoFechamento(database, teR2099, id);
+    else if (s2 < 0 && s1 >= 0)
+        s2 = situacaoUltimoFechamento(database, teR4099, id);
     const int resultado = resultadoCombinado(s1, s2);
     registrarTransmissao(database, id, resultado,
                          maisRecente(reinf_.Evento2099().DataTransmissao(), reinf_.Evento4099().DataTransmissao()));
