@@ -17,7 +17,6 @@ namespace kalvo::reinf {
 namespace {
 
 std::string texto(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
-std::string texto(const std::string& v) { return v; }
 
 db::Database& banco() { return TGenericReinf::getInstance().database(); }
 
