@@ -17,7 +17,6 @@ namespace kalvo::reinf {
 namespace {
 
 std::string texto(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
-std::string texto(const std::string& v) { return v; }
 
 db::Database& banco() { return TGenericReinf::getInstance().database(); }
 
@@ -139,15 +138,20 @@ void ApuracaoWorkflow::reabrir(bool confirmado)
 int ApuracaoWorkflow::enviar()
 {
     reinf_.enviarApuracao();
-    const int s1 = reinf_.Evento2099().Status();
-    const int s2 = reinf_.Evento4099().Status();
-    int resultado = -1;
-    db::DateTime data{};
-    if (s1 >= 0 && s2 >= 0) {
-        resultado = resultadoCombinado(s1, s2);
-        data = maisRecente(reinf_.Evento2099().DataTransmissao(), reinf_.Evento4099().DataTransmissao());
-    }
-    registrarTransmissao(banco(), reinf_.idApuracaoReinf(), resultado, data);
+    // When only one closing answered this time, the other (not pending: authorised, in processing or held
+    // back by an earlier send, as when only this one had been refused) counts by its latest row; otherwise a
+    // month completed by its second send would never leave "FE". Neither answering changes nothing.
+    db::Database& database = banco();
+    const double id = reinf_.idApuracaoReinf();
+    int s1 = reinf_.Evento2099().Status();
+    int s2 = reinf_.Evento4099().Status();
+    if (s1 < 0 && s2 >= 0)
+        s1 = situacaoUltimoFechamento(database, teR2099, id);
+    else if (s2 < 0 && s1 >= 0)
+        s2 = situacaoUltimoFechamento(database, teR4099, id);
+    const int resultado = resultadoCombinado(s1, s2);
+    registrarTransmissao(database, id, resultado,
+                         maisRecente(reinf_.Evento2099().DataTransmissao(), reinf_.Evento4099().DataTransmissao()));
     return resultado;
 }
 

@@ -33,8 +33,9 @@ public:
     // "FE" -> "AB" (server reopening) or "EV" -> "AB" (R-2098 and R-4099 reopening sent; committed at once,
     // then the row). From "EV" the caller must have asked the user: confirmado false throws the question.
     void reabrir(bool confirmado);
-    // Sends the apuração and records the combined result of the closings. Returns that result
-    // (-1 nothing to record, 0 "EV", 1 a closing rejected, 2 "PR").
+    // Sends the apuração and records the combined result of the closings; when only one closing answered,
+    // the other counts by the situation of its latest row. Returns that result (-1 nothing to record,
+    // 0 "EV", 1 a closing rejected or not sent, 2 "PR").
     int enviar();
     // Consults every closing still in processing (and every other event in processing) and records the
     // combined result. Returns the result, or -1 when no closing was in processing.

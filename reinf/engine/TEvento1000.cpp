@@ -21,14 +21,6 @@ void preencherPeriodo(TReinfEvento::TidePeriodo& p, const db::Value& inicio, con
     p.fimValid = fim.isNull() ? std::string() : LeitorEvento::competencia(fim);
 }
 
-bool autorizado(double idEvento) {
-    auto q = TGenericReinf::getInstance().getDataSet(
-        "select situacao_rfb from kalvo_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
-    q->param("id_reinf_evento") = idEvento;
-    q->open();
-    return !q->eof() && q->field("situacao_rfb").asString() == "A";
-}
-
 } // namespace
 
 void TEvento1000::apurarEvento() {
@@ -53,13 +45,10 @@ void TEvento1000::enviar() {
         const double idEvento = q->field("id_reinf_evento").asDouble();
         transmissor.limparTransmissor();
         carregarDados(transmissor.eventos(), idEvento);
-        const int retorno = transmissor.enviarEvento(idEvento);
-        // Accepted: return code 0, or (layouts 2.x, where the answer comes from the follow-up consultation) the
-        // row now authorised. Anything else leaves the authorised validity as it was.
-        if (retorno != 0 && !autorizado(idEvento)) continue;
-        const db::Value& fim = q->field("validade_final_contribuinte");
-        atualizarValidadeAutorizada(q->field("validade_inicial_contribuinte").asDateTime(),
-                                    fim.isNull() ? std::nullopt : std::optional<db::DateTime>(fim.asDateTime()));
+        transmissor.enviarEvento(idEvento);
+        // Authorised in the answer or in its follow-up consultation: the validity is now on file. Anything
+        // else leaves the authorised validity as it was; a later consultation records it.
+        registrarValidadeSeAutorizado(idEvento);
     }
 }
 
@@ -146,6 +135,26 @@ void TEvento1000::carregarDados(TEventos& pEventos, double pIdEvento) {
     sh.nmCont = softHouse["softhouse.contato"];
     sh.telefone = softHouse["softhouse.telefone"];
     sh.email = softHouse["softhouse.email"];
+}
+
+bool TEvento1000::registrarValidadeSeAutorizado(double pIdEvento) {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select a.validade_inicial_contribuinte, a.validade_final_contribuinte\n"
+        "  from kalvo_fis.reinf_evento e, kalvo_fis.reinf_apuracao a\n"
+        " where e.id_reinf_evento = :id_reinf_evento\n"
+        "   and e.id_reinf_apuracao = :id_reinf_apuracao\n"
+        "   and e.id_reinf_apuracao = a.id_reinf_apuracao\n"
+        "   and e.tipo_evento = :tipo_evento\n"
+        "   and e.situacao_rfb = 'A'");
+    q->param("id_reinf_evento") = pIdEvento;
+    q->param("id_reinf_apuracao") = FIdReinfApuracao;
+    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR1000);
+    q->open();
+    if (q->eof()) return false;
+    const db::Value& fim = q->field("validade_final_contribuinte");
+    atualizarValidadeAutorizada(q->field("validade_inicial_contribuinte").asDateTime(),
+                                fim.isNull() ? std::nullopt : std::optional<db::DateTime>(fim.asDateTime()));
+    return true;
 }
 
 void TEvento1000::atualizarValidadeAutorizada(const db::DateTime& dataInicial,

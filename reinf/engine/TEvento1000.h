@@ -9,9 +9,10 @@
 namespace kalvo::reinf {
 
 // R-1000, taxpayer information: computes the apuração's R-1000 rows through the server package, turns each
-// unsent row into one evtInfoContri document and transmits it; when the tax authority accepts it (return code
-// 0, or the row authorised once the send and its follow-up consultation are recorded), records on the apuração the validity that is now on file (validade_*_autorizada), which later apurações
-// of the same CNPJ root compare against to choose the periods they name.
+// unsent row into one evtInfoContri document and transmits it; once the tax authority has authorised it,
+// whether in the answer to the send or in a later consultation of its protocol, records on the apuração the
+// validity that is now on file (validade_*_autorizada), which later apurações of the same CNPJ root compare
+// against to choose the periods they name.
 //
 // Works on TGenericReinf's database and TTransmissor's model; starts, commits and rolls back no transaction.
 // Failures (database, signing, transport) propagate as exceptions with the Portuguese text; rows already sent
@@ -28,6 +29,12 @@ public:
     // Clears the model's R-1000 list and adds the document of the unsent R-1000 row pIdEvento (a document with
     // empty values when the row is not an unsent R-1000).
     void carregarDados(TEventos& pEventos, double pIdEvento);
+
+    // The one place where an authorised R-1000 records its validity, after the send and after a consultation:
+    // when pIdEvento is an R-1000 row of this apuração now authorised ("A"), stores the apuração's declared
+    // validity as the authorised one and returns true; any other row (another type or apuração, not
+    // authorised, missing) changes nothing and returns false.
+    bool registrarValidadeSeAutorizado(double pIdEvento);
 
     const db::Value& IdEvento() const { return FIdEvento; }
 

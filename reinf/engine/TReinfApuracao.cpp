@@ -35,6 +35,15 @@ std::string texto(const std::string& v) { return v; }
 double numero(const db::Value& v) { return v.asDouble(); }
 double numero(double v) { return v; }
 
+std::string situacaoRfb(double idEvento)
+{
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "SELECT situacao_rfb FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
+    q->param("id") = idEvento;
+    q->open();
+    return q->eof() ? std::string() : texto(q->field("situacao_rfb"));
+}
+
 // A closing that came back in processing with a protocol is consulted once, after the pause.
 template <typename Fechamento>
 void consultarSeEmProcessamento(Fechamento& fechamento, const TReinfApuracao::Espera& espera)
@@ -159,7 +168,12 @@ void TReinfApuracao::enviarApuracao()
 void TReinfApuracao::consultarRegistro(const std::string& pNumeroProtocolo, double pIdEvento)
 {
     configurar();
+    const bool jaAutorizado = situacaoRfb(pIdEvento) == "A";
     TTransmissor::getInstance().consultar(pNumeroProtocolo, pIdEvento);
+    // An R-1000 left in processing by its send and authorised now records its validity exactly as one
+    // authorised in the answer to the send; consulting an event authorised before leaves it as recorded.
+    if (!jaAutorizado)
+        FEvento1000->registrarValidadeSeAutorizado(pIdEvento);
 }
 
 void TReinfApuracao::consultarFechamento(const std::string& pNumeroProtocolo, double pIdEvento)

@@ -66,6 +66,8 @@ public:
     // Table events, periodic events still in "NE", then the R-2099 and R-4099 closings (each consulted once,
     // 3 seconds later, when it came back in processing with a protocol).
     void enviarApuracao();
+    // Consults the protocol of row pIdEvento and records the outcome on it; an R-1000 found authorised there
+    // records its validity on the apuração (as the send does).
     void consultarRegistro(const std::string& pNumeroProtocolo, double pIdEvento);
     void consultarFechamento(const std::string& pNumeroProtocolo, double pIdEvento);
     void consultarFechamento4099(const std::string& pNumeroProtocolo, double pIdEvento);

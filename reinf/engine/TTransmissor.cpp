@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace kalvo::reinf {
@@ -98,6 +100,23 @@ void gravarRecibo(double idEvento, const std::string& recibo)
     q.param("recibo") = recibo;
     q.param("id") = idEvento;
     q.execSql();
+}
+
+// Whether a document in the model has the Id of the batch last sent for row idEvento.
+bool repeteIdDoEnvioAnterior(TEventos& eventos, double idEvento)
+{
+    db::Query q(TGenericReinf::getInstance().database());
+    q.setSql("SELECT xml_envio FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
+    q.param("id") = idEvento;
+    q.open();
+    if (q.eof() || q.field("xml_envio").isNull())
+        return false;
+    const std::string anterior = q.field("xml_envio").asString();
+    bool repete = false;
+    eventos.ReinfEventos.ParaCada([&](TReinfEvento& e) {
+        repete = repete || (!e.Id.empty() && anterior.find("\"" + e.Id + "\"") != std::string::npos);
+    });
+    return repete;
 }
 
 // Raised inside a consultation when the authority answers MS0008: the status read so far is returned and
@@ -190,6 +209,15 @@ int TTransmissor::enviarEvento(double pIdEvento)
     // AssinarEventos: generate, sign and validate; then the batch send. Errors here reach the caller and
     // nothing is recorded on the row.
     eventos_->GerarXMLs();
+    // An event's Id carries the second it was generated in and the row's key: a row sent again within the
+    // same second as its previous send (a rejection corrected at once) would repeat the Id, which the
+    // authority refuses as already received. The documents then wait for the next second and are made anew.
+    if (repeteIdDoEnvioAnterior(*eventos_, pIdEvento)) {
+        const auto agora = std::chrono::system_clock::now();
+        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(agora) + std::chrono::milliseconds(1010));
+        eventos_->ReinfEventos.ParaCada([](TReinfEvento& e) { e.Id.clear(); });
+        eventos_->GerarXMLs();
+    }
     std::vector<std::string> assinados;
     eventos_->ReinfEventos.ParaCada([&](TReinfEvento& e) { assinados.push_back(e.XML); });
     webServices_->EnvioLote.Enviar(assinados);

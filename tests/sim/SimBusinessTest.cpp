@@ -141,6 +141,34 @@ TEST_F(SimBusiness, ClosingWaitsForRejectedPeriodicEventsToBeResent)
     EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).cdRetorno, "0");
 }
 
+TEST_F(SimBusiness, RejectionNamedByTheIdSequenceHitsOnlyThatEvent)
+{
+    const std::string nr = "65100001", per = "2025-05";
+    const std::string idRejeitado = novoId(nr);
+    // The five digits that end the Id, written without their leading zeros (the key of the client's row).
+    controle(porta(), "falha=rejeitar-evento&evento=" + std::to_string(std::stoi(idRejeitado.substr(31))));
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2010(idRejeitado, nr, per), "evtServTom")).codResp, "MS1099");
+    controle(porta(), "falha=nenhuma");
+}
+
+TEST_F(SimBusiness, AnotherProvidersAcceptedEventDoesNotSettleARejection)
+{
+    const std::string nr = "65200001", per = "2025-05";
+    const std::string idRejeitado = novoId(nr);
+    auto outroPrestador = [](std::string xml) {
+        const std::string cnpj = "11222333000181";
+        return xml.replace(xml.find(cnpj), cnpj.size(), "11444777000161");
+    };
+    controle(porta(), "falha=rejeitar-evento&evento=" + idRejeitado);
+    EXPECT_EQ(enviar(porta(), assinar(r2010(idRejeitado, nr, per), "evtServTom")).codResp, "MS1099");
+    controle(porta(), "falha=nenhuma");
+    EXPECT_EQ(enviar(porta(), assinar(outroPrestador(r2010(novoId(nr), nr, per)), "evtServTom")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).codResp, "MS1002");
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).cdRetorno, "0");
+}
+
 TEST_F(SimBusiness, ClosingWhilePeriodicEventsArePendingIsRejected)
 {
     const std::string nr = "66000001", per = "2025-04";

@@ -44,6 +44,32 @@ std::string familia(const std::string& tipo)
     return {};
 }
 
+// Whether the programmed rejection names this event: its whole Id, or only the sequence number that ends the
+// Id (the client numbers its documents by the key of the row that produced them, so a test can name "the
+// event of this row" before the document, and its date-time, exist).
+bool alvoDaRejeicao(const std::string& id, const std::string& alvo)
+{
+    if (alvo.empty())
+        return false;
+    if (alvo == id)
+        return true;
+    if (alvo.size() > 5 || alvo.find_first_not_of("0123456789") != std::string::npos || id.size() < 5)
+        return false;
+    return id.compare(id.size() - 5, 5, std::string(5 - alvo.size(), '0') + alvo) == 0;
+}
+
+// What makes two documents of a periodic event the same declaration for the authority (the establishment
+// and the counterpart they declare), so that an accepted resend settles the rejection of an earlier one and
+// an accepted document of another counterpart does not.
+std::string identidadeDeclaracao(const xmlNode* evento)
+{
+    std::string chave;
+    for (const char* tag : {"nrInscEstab", "nrInscEstabPrest", "cnpjPrestador", "nrInscTomador", "nrInscAdq",
+                            "nrInscProd", "cpfBenef", "cnpjBenef", "cnpjFont"})
+        chave += X::text(evento, tag) + "/";
+    return chave;
+}
+
 long long agoraMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -220,6 +246,7 @@ SimProcessador::Resultado SimProcessador::processarEvento(const std::string& id,
     if (r.tipo == "9000")
         r.perApur = X::text(X::find(evento, "infoExclusao"), "perApur");
     r.fechRet = X::text(evento, "fechRet");
+    r.identidade = identidadeDeclaracao(evento);
     const std::string ns = reinf->ns && reinf->ns->href ? reinterpret_cast<const char*>(reinf->ns->href) : "";
 
     const auto xsd = catalogo_.fileForNamespace(ns);
@@ -243,7 +270,7 @@ SimProcessador::Resultado SimProcessador::processarEvento(const std::string& id,
     if (X::idAttribute(evento) != id)
         r.ocorrencias.push_back({1, "MS0018", "O Id do evento no lote (" + id + ") difere do id do documento.", ""});
     if (r.aceito()) {
-        if (id == falhas.eventoRejeitado)
+        if (alvoDaRejeicao(id, falhas.eventoRejeitado))
             r.ocorrencias.push_back({1, "MS1099", "Evento rejeitado pelo simulador (falha programada).", ""});
         else
             regrasDeNegocio(r, r.tipo == "1000" ? (X::find(evento, "alteracao")   ? "alteracao"
@@ -331,10 +358,11 @@ void SimProcessador::registrar(const Resultado& r, long long liberacao)
     const std::string prefixo = r.nrInsc + "|" + fam + "|" + r.perApur + "|";
     if (liberacao > 0)
         estado_.gravar("pendente", prefixo + r.id, std::to_string(liberacao));
+    const std::string declaracao = prefixo + r.tipo + "|" + r.identidade;
     if (r.aceito())
-        estado_.apagar("rejeitado", prefixo + r.tipo);
+        estado_.apagar("rejeitado", declaracao);
     else
-        estado_.gravar("rejeitado", prefixo + r.tipo, r.id);
+        estado_.gravar("rejeitado", declaracao, r.id);
 }
 
 std::string SimProcessador::documentoV2(const Resultado& r, const std::string& protocolo, const std::string& dh,

@@ -27,7 +27,7 @@ public:
     // Programmed faults that change the processing (the transport faults live in the server).
     struct Falhas {
         bool namespaceRejeitado = false;  // every event answered with the MS0030 namespace rejection
-        std::string eventoRejeitado;      // this event Id is rejected
+        std::string eventoRejeitado;      // this event Id (or the sequence number ending it) is rejected
     };
     // Checks an event's signatures; returns an empty text when valid, else the reason.
     using VerificadorAssinatura = std::function<std::string(const std::string& xml)>;
@@ -59,6 +59,7 @@ public:
         std::string hash;
         std::string recibo;
         std::string fechRet;  // R-4099: "0" closing, "1" reopening
+        std::string identidade;  // periodic events: establishment and counterpart declared
         std::vector<Ocorrencia> ocorrencias;
         bool aceito() const { return ocorrencias.empty(); }
     };

@@ -35,7 +35,8 @@ Opções:
   --atraso-resposta-ms N        atraso das respostas no modo de falha "atraso" (padrão 8000)
   --falha MODO                  nenhuma, atraso, http500, http400, xml-malformado, conexao-interrompida,
                                 ms0030 ou rejeitar-evento (com --rejeitar-evento ID)
-  --rejeitar-evento ID          Id do evento a rejeitar no modo rejeitar-evento
+  --rejeitar-evento ID          Id do evento a rejeitar no modo rejeitar-evento, ou só o número sequencial
+                                que termina o Id (até 5 dígitos: o evento da linha de mesmo número)
   --help                        mostra esta ajuda
 
 A senha do PFX de assinatura vem da variável de ambiente REINF_SIM_SENHA.

@@ -1,17 +1,21 @@
 #include "tests/engine_ev1/EventoFixture.h"
 
+#include "reinf/engine/ApuracaoWorkflow.h"
 #include "reinf/engine/TEvento1000.h"
 #include "reinf/engine/TEvento1070.h"
 #include "reinf/engine/TEvento2010.h"
 #include "reinf/engine/TEvento2050.h"
 #include "reinf/engine/TEvento2055.h"
 #include "reinf/engine/TEvento2060.h"
+#include "reinf/engine/TReinfApuracao.h"
 #include "reinf/engine/TTransmissor.h"
 #include "tests/sim/SimTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace kalvo::test {
 namespace {
@@ -102,6 +106,33 @@ TEST_P(EnvioSimuladorTest, RejectedR1000KeepsTheAuthorisedValidityAsItWas) {
                                        "  from kalvo_fis.reinf_apuracao where id_reinf_apuracao = 1").rows.at(0);
     EXPECT_EQ(validade[0].asDateTime(), db::DateTime::fromString("2026-01-01"));
     EXPECT_EQ(validade[1].asDateTime(), db::DateTime::fromString("2026-06-01"));
+}
+
+TEST_P(EnvioSimuladorTest, R1000InProcessingAtSendRecordsItsValidityWhenALaterConsultationAuthorisesIt) {
+    reinf::TEvento1000 r1000(1);
+    r1000.apurarEvento();
+    executar("update kalvo_fis.reinf_apuracao set validade_inicial_contribuinte = :i, validade_final_contribuinte = :f\n"
+             " where id_reinf_apuracao = 1", {{"i", data("2026-08-01")}, {"f", data("2027-12-01")}});
+    // The batch stays in processing past the consultation that follows the send.
+    reinf::simtest::controle(sim_->porta(), "atraso_processamento_ms=2500");
+    reinf::TTransmissor::getInstance().configurarTransmissor(1);
+    r1000.enviar();
+    ASSERT_EQ(linhas("R1000", "P"), 1) << reinf::TTransmissor::getInstance().ultimaMensagem();
+    const char* validade = "select validade_inicial_autorizada, validade_final_autorizada\n"
+                           "  from kalvo_fis.reinf_apuracao where id_reinf_apuracao = 1";
+    EXPECT_TRUE(db().execute(validade).rows.at(0).at(0).isNull());
+
+    // The apuração's consultation (the command line's "consultar") settles it.
+    reinf::TReinfApuracao apuracao(1);
+    reinf::ApuracaoWorkflow fluxo(apuracao);
+    for (int tentativa = 0; tentativa < 20 && linhas("R1000", "A") == 0; ++tentativa) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        fluxo.consultar();
+    }
+    ASSERT_EQ(linhas("R1000", "A"), 1);
+    const auto gravada = db().execute(validade).rows.at(0);
+    EXPECT_EQ(gravada[0].asDateTime(), db::DateTime::fromString("2026-08-01")) << gravada[0].asString();
+    EXPECT_EQ(gravada[1].asDateTime(), db::DateTime::fromString("2027-12-01")) << gravada[1].asString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EnvioSimuladorTest, allBackends(), backendName);
