@@ -32,8 +32,6 @@ constexpr int kEsperaFechamentoMs = 3000;
 
 std::string texto(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
 std::string texto(const std::string& v) { return v; }
-double numero(const db::Value& v) { return v.asDouble(); }
-double numero(double v) { return v; }
 
 std::string situacaoRfb(double idEvento)
 {
@@ -52,7 +50,7 @@ void consultarSeEmProcessamento(Fechamento& fechamento, const TReinfApuracao::Es
     if (fechamento.Status() != 2 || protocolo.empty())
         return;
     espera(kEsperaFechamentoMs);
-    fechamento.consultar(protocolo, numero(fechamento.IdEvento()));
+    fechamento.consultar(protocolo, fechamento.IdEvento());
 }
 
 } // namespace

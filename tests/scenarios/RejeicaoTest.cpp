@@ -50,7 +50,6 @@ TEST_P(RejeicaoTest, RejectedEventKeepsTheAuthorityMessageAndTheCorrectedMonthIs
     // The invoice was keyed with the wrong retention (1500.00 instead of 11 % of 15000.00).
     retencaoDoItem("1500.00");
     cliOk({"apurar", id(apuracao)});
-    preencherNaturezas(apuracao);
     cliOk({"fechar", id(apuracao)});
     const double rejeitado = eventoDoItem(apuracao);
     ASSERT_GT(rejeitado, 0);

@@ -169,7 +169,8 @@ std::vector<SimProcessador::Resultado> SimProcessador::desserializar(const std::
         const auto f = dividir(reg, kCampo);
         if (f.size() != 9)
             throw std::runtime_error("Registro de lote do simulador ilegível.");
-        Resultado r{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], {}};
+        // The declaration's identity is only needed when the event is received; a stored batch does not keep it.
+        Resultado r{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], {}, {}};
         for (const std::string& oc : dividir(f[8], kOcorrencia)) {
             if (oc.empty())
                 continue;
