@@ -1,38 +1,17 @@
 // "kalvo-reinf eventos ID [--json]": lists the event rows of an apuração with their state at the authority.
-#include <cstdio>
 #include <iostream>
 
 #include "db/Query.h"
 #include "reinf/engine/ReinfSessao.h"
 #include "tools/kalvo-reinf/ApuracaoArgs.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
+#include "tools/kalvo-reinf/TextoJson.h"
 
 namespace {
 
-std::string json(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
+using kalvo::cli::textoJson;
 
-std::string textoOuNulo(const kalvo::db::Value& v) { return v.isNull() ? "null" : json(v.asString()); }
+std::string textoOuNulo(const kalvo::db::Value& v) { return v.isNull() ? "null" : textoJson(v.asString()); }
 
 int eventos(kalvo::cli::CommandLine& args)
 {
@@ -54,7 +33,7 @@ int eventos(kalvo::cli::CommandLine& args)
     for (; !q.eof(); q.next()) {
         if (emJson) {
             std::cout << (primeiro ? "" : ",") << "\n{\"id\":" << q.field("id_reinf_evento").asString()
-                      << ",\"tipo\":" << json(q.field("tipo_evento").asString())
+                      << ",\"tipo\":" << textoJson(q.field("tipo_evento").asString())
                       << ",\"situacao_rfb\":" << textoOuNulo(q.field("situacao_rfb"))
                       << ",\"protocolo\":" << textoOuNulo(q.field("numero_protocolo"))
                       << ",\"recibo\":" << textoOuNulo(q.field("numero_recibo"))

@@ -1,6 +1,5 @@
 // "kalvo-reinf ler-retorno ARQUIVO [--json]": reads a saved answer of the EFD-Reinf service and prints what
 // the system takes from it.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -12,8 +11,11 @@
 #include "reinf/documents/TRetEnvioLote.h"
 #include "tools/kalvo-reinf/CommandLine.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
+#include "tools/kalvo-reinf/TextoJson.h"
 
 namespace {
+
+using kalvo::cli::textoJson;
 
 using namespace kalvo::reinf;
 
@@ -86,50 +88,27 @@ Leitura ler(const std::string& texto)
     return out;
 }
 
-std::string json(const std::string& s)
-{
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 void imprimirJson(const Leitura& l, std::ostream& o)
 {
-    o << "{\"tipo\":" << json(l.tipo) << ",\"status\":{\"codigo\":" << json(l.tipo.rfind("lote", 0) == 0 ? std::to_string(l.status.cdStatus) : "")
-      << ",\"descricao\":" << json(l.status.descRetorno) << ",\"ocorrencias\":[";
+    o << "{\"tipo\":" << textoJson(l.tipo) << ",\"status\":{\"codigo\":" << textoJson(l.tipo.rfind("lote", 0) == 0 ? std::to_string(l.status.cdStatus) : "")
+      << ",\"descricao\":" << textoJson(l.status.descRetorno) << ",\"ocorrencias\":[";
     for (std::size_t i = 0; i < l.status.Ocorrencias.size(); ++i) {
         const auto& oc = l.status.Ocorrencias[i];
-        o << (i ? "," : "") << "{\"codigo\":" << json(oc.Codigo) << ",\"descricao\":" << json(oc.Descricao)
-          << ",\"tipo\":" << json(std::to_string(oc.Tipo)) << ",\"localizacao\":" << json(oc.Localizacao) << "}";
+        o << (i ? "," : "") << "{\"codigo\":" << textoJson(oc.Codigo) << ",\"descricao\":" << textoJson(oc.Descricao)
+          << ",\"tipo\":" << textoJson(std::to_string(oc.Tipo)) << ",\"localizacao\":" << textoJson(oc.Localizacao) << "}";
     }
-    o << "]},\"protocolo\":" << json(l.protocolo) << ",\"dhRecepcao\":" << json(l.dhRecepcao) << ",\"eventos\":[";
+    o << "]},\"protocolo\":" << textoJson(l.protocolo) << ",\"dhRecepcao\":" << textoJson(l.dhRecepcao) << ",\"eventos\":[";
     for (std::size_t i = 0; i < l.eventos.size(); ++i) {
         const auto& e = l.eventos[i];
-        o << (i ? "," : "") << "{\"id\":" << json(e.id) << ",\"documento\":" << json(e.documento)
-          << ",\"cdRetorno\":" << json(e.cdRetorno) << ",\"descRetorno\":" << json(e.descRetorno)
-          << ",\"tpEv\":" << json(e.tpEv) << ",\"dhProcess\":" << json(e.dhProcess)
-          << ",\"nrProtEntr\":" << json(e.nrProtEntr) << ",\"nrProtLote\":" << json(e.nrProtLote)
-          << ",\"nrRecArqBase\":" << json(e.nrRecArqBase) << ",\"ocorrencias\":[";
+        o << (i ? "," : "") << "{\"id\":" << textoJson(e.id) << ",\"documento\":" << textoJson(e.documento)
+          << ",\"cdRetorno\":" << textoJson(e.cdRetorno) << ",\"descRetorno\":" << textoJson(e.descRetorno)
+          << ",\"tpEv\":" << textoJson(e.tpEv) << ",\"dhProcess\":" << textoJson(e.dhProcess)
+          << ",\"nrProtEntr\":" << textoJson(e.nrProtEntr) << ",\"nrProtLote\":" << textoJson(e.nrProtLote)
+          << ",\"nrRecArqBase\":" << textoJson(e.nrRecArqBase) << ",\"ocorrencias\":[";
         for (std::size_t j = 0; j < e.ocorrencias.size(); ++j) {
             const auto& r = e.ocorrencias[j];
-            o << (j ? "," : "") << "{\"tpOcorr\":" << json(std::to_string(r.tpOcorr)) << ",\"codResp\":" << json(r.codResp)
-              << ",\"dscResp\":" << json(r.dscResp) << ",\"localErroAviso\":" << json(r.localErroAviso) << "}";
+            o << (j ? "," : "") << "{\"tpOcorr\":" << textoJson(std::to_string(r.tpOcorr)) << ",\"codResp\":" << textoJson(r.codResp)
+              << ",\"dscResp\":" << textoJson(r.dscResp) << ",\"localErroAviso\":" << textoJson(r.localErroAviso) << "}";
         }
         o << "]}";
     }

@@ -1,6 +1,5 @@
 // "kalvo-reinf validar": checks EFD-Reinf XML files against the schema of their namespace and
 // verifies the signatures they hold.
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,8 +16,11 @@
 #include "reinf/documents/XmlInput.h"
 #include "tools/kalvo-reinf/CommandLine.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
+#include "tools/kalvo-reinf/TextoJson.h"
 
 namespace {
+
+using kalvo::cli::textoJson;
 
 namespace fs = std::filesystem;
 using namespace kalvo::reinf;
@@ -149,29 +151,6 @@ const char* signatureWord(SignatureStatus status)
     return "ausente";
 }
 
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                out += buf;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string oneLine(std::string text)
 {
     for (char& c : text)
@@ -201,13 +180,13 @@ void printJson(const std::vector<FileReport>& reports)
     std::cout << "[";
     for (std::size_t i = 0; i < reports.size(); ++i) {
         const auto& r = reports[i];
-        std::cout << (i ? ",\n " : "\n ") << "{\"arquivo\": " << jsonString(r.file)
+        std::cout << (i ? ",\n " : "\n ") << "{\"arquivo\": " << textoJson(r.file)
                   << ", \"esquema\": " << (r.schemaValid ? "true" : "false") << ", \"erros\": [";
         std::vector<std::string> errors = r.errors;
         if (r.signature.status == SignatureStatus::Invalid)
             errors.push_back(r.signature.detail);
         for (std::size_t j = 0; j < errors.size(); ++j)
-            std::cout << (j ? ", " : "") << jsonString(errors[j]);
+            std::cout << (j ? ", " : "") << textoJson(errors[j]);
         std::cout << "], \"assinatura\": \"" << signatureWord(r.signature.status) << "\"}";
     }
     std::cout << "\n]\n";
