@@ -68,6 +68,35 @@ TEST_P(ScenarioTest, ClosingInProcessingIsSettledByALaterConsultation)
     esperarTudoAutorizado(apuracao);
 }
 
+TEST_P(ScenarioTest, EventsStillInProcessingHoldTheClosingsUntilConsultedAndSentAgain)
+{
+    // The authority takes longer than the send to process each batch, as it usually does.
+    iniciar({"--atraso-processamento-ms", "4000"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"apurar", id(apuracao)});
+    cliOk({"fechar", id(apuracao)});
+    const auto envio = cli({"enviar", id(apuracao)});
+    EXPECT_EQ(envio.status, 3);
+    EXPECT_NE(envio.err.find("ainda em processamento na Receita"), std::string::npos) << envio.err;
+    EXPECT_EQ(contarEventos(apuracao, "R2099", "NE"), 1);
+    EXPECT_EQ(situacaoApuracao(apuracao), "FE");
+
+    std::string consulta;
+    for (int tentativa = 0; tentativa < 20; ++tentativa) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        consulta = cliOk({"consultar", id(apuracao)});
+        if (consulta.find("envie os fechamentos") != std::string::npos) break;
+    }
+    EXPECT_NE(consulta.find("envie os fechamentos com kalvo-reinf enviar"), std::string::npos) << consulta;
+    cliOk({"enviar", id(apuracao)});
+    for (int tentativa = 0; tentativa < 20 && situacaoApuracao(apuracao) != "EV"; ++tentativa) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        cliOk({"consultar", id(apuracao)});
+    }
+    EXPECT_EQ(situacaoApuracao(apuracao), "EV");
+    esperarTudoAutorizado(apuracao);
+}
+
 TEST_P(ScenarioTest, SentMonthIsReopenedAtTheAuthorityAndSentAgain)
 {
     iniciar({"--atraso-processamento-ms", "0"});

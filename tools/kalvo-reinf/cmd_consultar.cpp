@@ -6,6 +6,7 @@
 #include "reinf/engine/TReinfApuracao.h"
 #include "tools/kalvo-reinf/ApuracaoArgs.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
+#include "tools/kalvo-reinf/SituacaoEventos.h"
 
 namespace {
 
@@ -19,6 +20,11 @@ int consultar(kalvo::cli::CommandLine& args)
     const int resultado = fluxo.consultar();
     std::cout << "Apuração " << args.positional()[0] << ": situação " << fluxo.situacao() << " (resultado "
               << resultado << ").\n";
+    const auto eventos = kalvo::cli::SituacaoEventos::ler(sessao.database(), id);
+    if (fluxo.situacao() == "FE" && eventos.emProcessamento == 0 && eventos.naoEnviados == 0 &&
+        eventos.fechamentosPendentes > 0)
+        std::cout << "Todos os eventos estão autorizados; envie os fechamentos com kalvo-reinf enviar "
+                  << args.positional()[0] << ".\n";
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "reinf/engine/TReinfApuracao.h"
 #include "tools/kalvo-reinf/ApuracaoArgs.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
+#include "tools/kalvo-reinf/SituacaoEventos.h"
 
 namespace {
 
@@ -25,9 +26,19 @@ int enviar(kalvo::cli::CommandLine& args)
     // Anything short of both closings sent (authorised or in processing) needs the user's attention: rejected
     // events keep their messages in the rows.
     if (resultado != 0 && resultado != 2) {
-        std::cerr << "A apuração não foi concluída: há eventos rejeitados ou não enviados. Veja as mensagens com "
-                     "kalvo-reinf eventos "
-                  << args.positional()[0] << ".\n";
+        // The closings go only after every earlier event is authorised: events the authority is still
+        // processing hold them back without anything being wrong.
+        const auto eventos = kalvo::cli::SituacaoEventos::ler(sessao.database(), id);
+        const std::string& chave = args.positional()[0];
+        if (eventos.emProcessamento > 0 && eventos.naoEnviados == 0)
+            std::cerr << "A apuração não foi concluída: " << eventos.emProcessamento
+                      << " evento(s) ainda em processamento na Receita; os fechamentos são enviados somente depois "
+                         "que todos estiverem autorizados. Consulte com kalvo-reinf consultar "
+                      << chave << " e envie de novo com kalvo-reinf enviar " << chave << ".\n";
+        else
+            std::cerr << "A apuração não foi concluída: há eventos rejeitados ou não enviados. Veja as mensagens com "
+                         "kalvo-reinf eventos "
+                      << chave << ".\n";
         return 3;
     }
     return 0;
