@@ -5,6 +5,7 @@
 #include <libpq-fe.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstdint>
@@ -68,6 +69,12 @@ std::string numberText(double d)
             break;
     }
     return buf;
+}
+
+// A whole number that a bigint holds exactly (doubles are exact up to 2^53).
+bool integral(double d)
+{
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9007199254740992.0;
 }
 
 bool cacheable(const std::string& sql)
@@ -242,8 +249,16 @@ void PostgresDatabase::runInto(const NamedSql& sql, const std::vector<const Valu
         switch (v.type()) {
         case Value::Type::Null: types[i] = 0; break;
         case Value::Type::Number:
-            texts[i] = numberText(v.asDouble());
-            types[i] = kNumeric;
+            // Whole numbers go as bigint and the rest as numeric: a bigint key compared with a numeric parameter
+            // is cast for every row and its index is never used, while a numeric column takes a bigint parameter
+            // by casting the parameter alone. (float8 would defeat the indexes of numeric keys.)
+            if (integral(v.asDouble())) {
+                texts[i] = std::to_string(static_cast<long long>(v.asDouble()));
+                types[i] = kInt8;
+            } else {
+                texts[i] = numberText(v.asDouble());
+                types[i] = kNumeric;
+            }
             break;
         case Value::Type::DateTime:
             texts[i] = v.asDateTime().toString();
@@ -256,7 +271,7 @@ void PostgresDatabase::runInto(const NamedSql& sql, const std::vector<const Valu
             break;
         }
         values[i] = v.isNull() ? nullptr : texts[i].c_str();
-        key += v.isNull() ? 'n' : v.isNumber() ? 'f' : v.isDateTime() ? 'd' : 't';
+        key += v.isNull() ? 'n' : v.isNumber() ? (types[i] == kInt8 ? 'i' : 'f') : v.isDateTime() ? 'd' : 't';
     }
 
     ResultPtr r;

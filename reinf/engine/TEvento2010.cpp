@@ -166,6 +166,8 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "   and ne.codigo_empresa = :codigo_empresa\n"
         " group by ne.serie, ne.nota_entrada, ne.data_emissao, ne.sequencial_nota_entrada\n"
         " order by ne.nota_entrada, ne.sequencial_nota_entrada");
+    // The process sums are restricted to the invoice's own items: a grouped derived table is not narrowed by the
+    // outer filter, and over every process row of the ERP it would be summed again for each invoice.
     auto tpServ = L::consulta(
         "select cs.codigo tp_Servico,\n"
         "       sum(ie.prev_base_calculo) vlr_BaseRet,\n"
@@ -186,18 +188,22 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "  join kalvo_fis.v_reinf_classificacao_servicos cs on ie.codigo_tipo_servico = cs.codigo\n"
         "  left join (select x.sequencial_item_entrada, sum(x.valor) valor\n"
         "               from kalvo_mat.item_entrada_processo x\n"
+        "               join kalvo_mat.item_entrada xi on xi.sequencial_item_entrada = x.sequencial_item_entrada\n"
         "               join kalvo_fis.reinf_processo_suspensao s\n"
         "                 on s.id_reinf_processo_suspensao = x.id_reinf_processo_suspensao\n"
         "               join kalvo_fis.reinf_processo p on p.id_reinf_processo = s.id_reinf_processo\n"
         "              where x.tipo = 'P'\n"
+        "                and xi.sequencial_nota_entrada = :sequencial_nota_entrada\n"
         "              group by x.sequencial_item_entrada) iep\n"
         "    on iep.sequencial_item_entrada = ie.sequencial_item_entrada\n"
         "  left join (select x.sequencial_item_entrada, sum(x.valor) valor\n"
         "               from kalvo_mat.item_entrada_processo x\n"
+        "               join kalvo_mat.item_entrada xi on xi.sequencial_item_entrada = x.sequencial_item_entrada\n"
         "               join kalvo_fis.reinf_processo_suspensao s\n"
         "                 on s.id_reinf_processo_suspensao = x.id_reinf_processo_suspensao\n"
         "               join kalvo_fis.reinf_processo p on p.id_reinf_processo = s.id_reinf_processo\n"
         "              where x.tipo = 'A'\n"
+        "                and xi.sequencial_nota_entrada = :sequencial_nota_entrada\n"
         "              group by x.sequencial_item_entrada) iea\n"
         "    on iea.sequencial_item_entrada = ie.sequencial_item_entrada\n"
         " where ie.prev_possui_contribuicao = 1\n"
