@@ -13,10 +13,12 @@ namespace kalvo::db {
 
 // Database over a libpq connection. When `owned`, the destructor closes it (PQfinish); otherwise (the host's
 // connection) it only deallocates the statements it prepared. The session is switched to ISO dates and UTF-8
-// text when it is not already so. Parameters are sent with explicit types: numeric for numbers (the double's
-// shortest exact decimal text: arithmetic as decimal like the ERP's NUMBER, and an index on a NUMERIC column
-// stays usable, which a float8 parameter would prevent), text for text, timestamp for date-times (null: left to
-// the server). Throws DatabaseError.
+// text when it is not already so. Parameters are sent with explicit types: bigint for whole numbers and numeric
+// for the others (the double's shortest exact decimal text), so that the index of a bigint key and of a NUMERIC
+// column both stay usable (a numeric parameter casts a bigint column row by row; a float8 one a NUMERIC column);
+// text for text, timestamp for date-times (null: left to the server). A whole-number parameter divided by a
+// whole number divides as integers on PostgreSQL: write the divisor as a decimal (":valor / 100.0").
+// Throws DatabaseError.
 class PostgresDatabase : public Database {
 public:
     PostgresDatabase(pg_conn* conn, bool owned);

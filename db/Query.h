@@ -24,7 +24,8 @@ namespace kalvo::db {
 //
 // Parameters: ":name" (the same name several times is one value; ":1" allowed); "::" casts, quoted text and
 // comments are not parameters. Values are always bound, never spliced into the text. Numbers are bound as
-// double (SQLite REAL; PostgreSQL numeric holding the double's exact decimal text), dates as date-time, text and
+// double (SQLite REAL; PostgreSQL bigint when whole, else numeric holding the double's exact decimal text; see
+// PostgresDatabase for division), dates as date-time, text and
 // memo as text; a parameter never set is bound as null. On SQLite a number bound into a TEXT column is stored
 // as REAL text ("12.0"): bind text for text columns.
 // Results: all rows are fetched at open(); numbers come back as double, date and timestamp columns as DateTime,

@@ -80,6 +80,47 @@ TEST_P(QueryTest, ValuesRoundTripWithTheirTypes)
     EXPECT_EQ(q.field("Quando").asDateTime(), (DateTime{1999, 12, 31, 0, 0, 1}));
 }
 
+// Whole and fractional numbers reach the same prepared statement in turn: each keeps its value against bigint and
+// numeric columns, and arithmetic with a decimal operand stays decimal (1 / (4 + 0.0) is 0.25).
+TEST_P(QueryTest, WholeAndFractionalNumbersShareAStatementAndKeepTheirValues)
+{
+    db().executeScript("CREATE TABLE kalvo_fis.teste_chave (id BIGINT PRIMARY KEY, valor NUMERIC(17,2))");
+    Query ins(db());
+    ins.setSql("INSERT INTO kalvo_fis.teste_chave (id, valor) VALUES (:id, :valor)");
+    const struct {
+        double id, valor;
+    } rows[] = {{1, 10}, {2, 10.25}, {9007199254740992.0, -3}, {4, 1e14 + 0.5}};
+    for (const auto& r : rows) {
+        ins.param("id") = r.id;
+        ins.param("valor") = r.valor;
+        ins.execSql();
+    }
+    Query q(db());
+    q.setSql("SELECT id, valor, valor * :fator AS produto, :a / (:b + 0.0) AS razao "
+             "FROM kalvo_fis.teste_chave WHERE id = :id AND valor >= :minimo");
+    const struct {
+        double id, minimo, fator, a, b, valor, produto, razao;
+    } cases[] = {
+        {1, 10, 2, 1, 4, 10, 20, 0.25},
+        {2, 10.2, 0.5, 1.5, 3, 10.25, 5.125, 0.5},
+        {9007199254740992.0, -3, 1, 3, 2, -3, -3, 1.5},
+        {4, 1e14, 1, 7, 7, 1e14 + 0.5, 1e14 + 0.5, 1},
+    };
+    for (const auto& c : cases) {
+        q.param("id") = c.id;
+        q.param("minimo") = c.minimo;
+        q.param("fator") = c.fator;
+        q.param("a") = c.a;
+        q.param("b") = c.b;
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1u) << c.id;
+        EXPECT_DOUBLE_EQ(q.field("id").asDouble(), c.id);
+        EXPECT_DOUBLE_EQ(q.field("valor").asDouble(), c.valor);
+        EXPECT_DOUBLE_EQ(q.field("produto").asDouble(), c.produto);
+        EXPECT_DOUBLE_EQ(q.field("razao").asDouble(), c.razao);
+    }
+}
+
 TEST_P(QueryTest, RepeatedNamesBindOneValueAndAliasesMatchWithoutCase)
 {
     db().execute("INSERT INTO kalvo_fis.teste_valor (id, nome, obs) VALUES (:v, :n, :n)", {{"v", 5.0}, {"n", "mesmo"}});
