@@ -15,12 +15,15 @@ using L = LeitorEvento;
 // which has no statistics, from walking every service line of the apuração for each provider instead; PostgreSQL
 // reads it as the same number.
 // Process values of each item, summed per item and kind before they meet the item, so that an item with
-// several process rows counts once.
+// several process rows counts once; only the provider's items in the invoice company are summed.
 const char* const kProcessosPorItem =
     "  left join (select x.sequencial_item_entrada,\n"
     "                    sum(case when x.tipo = 'P' then x.valor else 0 end) valor_p,\n"
     "                    sum(case when x.tipo = 'A' then x.valor else 0 end) valor_a\n"
     "               from kalvo_mat.item_entrada_processo x\n"
+    "               join kalvo_mat.item_entrada xi on xi.sequencial_item_entrada = x.sequencial_item_entrada\n"
+    "               join kalvo_mat.nota_entrada xn on xn.sequencial_nota_entrada = xi.sequencial_nota_entrada\n"
+    "              where xn.codigo_fornecedor = :codigo_fornecedor and xn.codigo_empresa = :codigo_empresa\n"
     "              group by x.sequencial_item_entrada) pr\n"
     "    on pr.sequencial_item_entrada = ie.sequencial_item_entrada\n";
 
