@@ -120,14 +120,18 @@ TEST_P(EventosR4000Test, R4010PaymentFieldsFollowTheNatureAndTheBeneficiary) {
     int vistos = 0;
     for (auto& pgto : benef.idePgto) {
         const bool n12052 = pgto.natRend == "12052";
-        if (n12052) EXPECT_EQ(pgto.observ, "obs 12052");
+        if (n12052) {
+            EXPECT_EQ(pgto.observ, "obs 12052");
+        }
         for (auto& info : pgto.infoPgto) {
             ++vistos;
             EXPECT_EQ(info.paisResidExt, "249");
             EXPECT_EQ(info.indDecTerc, n12052 ? "" : "S");
             EXPECT_EQ(info.compFP.empty(), n12052);
             EXPECT_EQ(info.dtEscrCont == std::chrono::year_month_day{}, !n12052);
-            if (n12052) EXPECT_EQ(info.dtEscrCont, std::chrono::year_month_day{std::chrono::year{2026} / 8 / 20});
+            if (n12052) {
+                EXPECT_EQ(info.dtEscrCont, std::chrono::year_month_day{std::chrono::year{2026} / 8 / 20});
+            }
         }
     }
     EXPECT_EQ(vistos, numero("select count(*) from kalvo_fis.reinf_4010 where id_reinf_evento = :id", p));

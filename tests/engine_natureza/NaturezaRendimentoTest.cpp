@@ -276,7 +276,9 @@ TEST_P(NaturezaRendimentoTest, ComputationFillsTheSuppliersUsualNature) {
             const double nota = evento == Evento::R4010 ? 1 : 2;
             const auto [codigo, valores] = gravado(evento, linha(evento, tipo));
             EXPECT_EQ(codigo, c.esperadas[i]);
-            if (!codigo.empty()) EXPECT_EQ(valores, natureza.calcular(evento, codigo, nota, tipo));
+            if (!codigo.empty()) {
+                EXPECT_EQ(valores, natureza.calcular(evento, codigo, nota, tipo));
+            }
         }
     }
 }
