@@ -4,7 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
+#include <map>
+#include <sstream>
 
 #include "tests/sim/SimTestSupport.h"
 
@@ -14,35 +15,22 @@ using namespace kalvo::reinf::simtest;
 namespace {
 
 constexpr int kV2 = 6;
+const std::string kOutroPrestador = "11444777000161";
 
-struct Retorno {
-    std::string cdRetorno;
-    std::string codResp;  // first occurrence, "" when none
-    std::string recibo;
-    std::string protocolo;
-};
-
-// Sends one signed event and consults until processed (bounded); the outcome of that event.
-Retorno enviar(int porta, const std::string& assinado)
+// The simulator's ledger (GET /controle/eventos) for the R-2010 of `nr` in `per`: situation by receipt.
+std::map<std::string, std::string> situacoesR2010(int porta, const std::string& nr, const std::string& per)
 {
-    TWebServices ws(conexao(porta, kV2));
-    ws.EnvioLote.Enviar({assinado});
-    Retorno r;
-    r.protocolo = ws.EnvioLote.RetEnvioLote.dadosRecepcaoLote.protocoloEnvio;
-    for (int i = 0; i < 60; ++i) {
-        ws.Consultar.Consultar(r.protocolo);
-        if (ws.Consultar.RetEnvioLote.Status.cdStatus != 1)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::map<std::string, std::string> out;
+    std::istringstream linhas(requisitar(porta, "/controle/eventos").corpo);
+    for (std::string linha; std::getline(linhas, linha);) {
+        std::vector<std::string> campos;
+        std::istringstream partes(linha);
+        for (std::string campo; std::getline(partes, campo, '|');)
+            campos.push_back(campo);
+        if (campos.size() == 7 && campos[0] == "R2010" && campos[1] == nr && campos[2] == per)
+            out[campos[5]] = campos[6];
     }
-    const auto& eventos = ws.Consultar.RetEnvioLote.evento;
-    if (eventos.empty())
-        return r;
-    const auto& doc = eventos[0].evtRet.Id.empty() ? eventos[0].evtTotal : eventos[0].evtRet;
-    r.cdRetorno = doc.IdeStatus.cdRetorno;
-    r.codResp = doc.IdeStatus.regOcorrs.empty() ? "" : doc.IdeStatus.regOcorrs[0].codResp;
-    r.recibo = doc.InfoRecEv.nrRecArqBase;
-    return r;
+    return out;
 }
 
 class SimBusiness : public ::testing::Test {
@@ -126,7 +114,7 @@ TEST_F(SimBusiness, ClosedPeriodRefusesEventsUntilReopened)
     EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).cdRetorno, "0");
     EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).codResp, "MS1004");
     EXPECT_EQ(enviar(porta(), assinar(r2098(novoId(nr), nr, per), "evtReabreEvPer")).cdRetorno, "0");
-    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per, kOutroPrestador), "evtServTom")).cdRetorno, "0");
 }
 
 TEST_F(SimBusiness, ClosingWaitsForRejectedPeriodicEventsToBeResent)
@@ -156,14 +144,10 @@ TEST_F(SimBusiness, AnotherProvidersAcceptedEventDoesNotSettleARejection)
 {
     const std::string nr = "65200001", per = "2025-05";
     const std::string idRejeitado = novoId(nr);
-    auto outroPrestador = [](std::string xml) {
-        const std::string cnpj = "11222333000181";
-        return xml.replace(xml.find(cnpj), cnpj.size(), "11444777000161");
-    };
     controle(porta(), "falha=rejeitar-evento&evento=" + idRejeitado);
     EXPECT_EQ(enviar(porta(), assinar(r2010(idRejeitado, nr, per), "evtServTom")).codResp, "MS1099");
     controle(porta(), "falha=nenhuma");
-    EXPECT_EQ(enviar(porta(), assinar(outroPrestador(r2010(novoId(nr), nr, per)), "evtServTom")).cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per, kOutroPrestador), "evtServTom")).cdRetorno, "0");
     EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).codResp, "MS1002");
     EXPECT_EQ(enviar(porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).cdRetorno, "0");
     EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).cdRetorno, "0");
@@ -181,6 +165,46 @@ TEST_F(SimBusiness, ClosingWhilePeriodicEventsArePendingIsRejected)
     EXPECT_EQ(r.codResp, "MS1002");
 }
 
+TEST_F(SimBusiness, SecondOriginalOfAnActiveDeclarationIsRefusedUntilRetifiedOrExcluded)
+{
+    const std::string nr = "68000001", per = "2025-02";
+    auto r2010Assinado = [&](const std::string& prestador, const std::string& nrRecibo = {}) {
+        return assinar(r2010(novoId(nr), nr, per, prestador, nrRecibo), "evtServTom");
+    };
+    const Retorno original = enviar(porta(), r2010Assinado("11222333000181"));
+    ASSERT_EQ(original.cdRetorno, "0");
+    const Retorno duplicata = enviar(porta(), r2010Assinado("11222333000181"));
+    EXPECT_EQ(duplicata.cdRetorno, "1");
+    EXPECT_EQ(duplicata.codResp, "MS1006");
+    EXPECT_EQ(duplicata.dscResp, "Já existe na base da Receita um evento ativo com a mesma identificação (R-2010, "
+                                 "período 2025-02, estabelecimento 68000001000195, prestador 11222333000181; recibo " +
+                                     original.recibo + "): envie uma retificação ou exclua o anterior.");
+    // Another provider is another declaration.
+    const Retorno outro = enviar(porta(), r2010Assinado(kOutroPrestador));
+    EXPECT_EQ(outro.cdRetorno, "0");
+
+    // A retification names the active receipt; the one it replaces cannot be retified again.
+    EXPECT_EQ(enviar(porta(), r2010Assinado("11222333000181", "99999-02-2010-2502-99999")).codResp, "MS1007");
+    const Retorno retificacao = enviar(porta(), r2010Assinado("11222333000181", original.recibo));
+    ASSERT_EQ(retificacao.cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), r2010Assinado("11222333000181", original.recibo)).codResp, "MS1007");
+
+    // Excluded, the identity takes a new original.
+    EXPECT_EQ(enviar(porta(), assinar(r9000(novoId(nr), nr, "R-2010", retificacao.recibo, per), "evtExclusao")).cdRetorno,
+              "0");
+    const Retorno novo = enviar(porta(), r2010Assinado("11222333000181"));
+    EXPECT_EQ(novo.cdRetorno, "0");
+    EXPECT_EQ(enviar(porta(), r2010Assinado("11222333000181")).codResp, "MS1006");
+
+    const std::map<std::string, std::string> esperado = {{original.recibo, "retificado"},
+                                                         {outro.recibo, "ativo"},
+                                                         {retificacao.recibo, "excluido"},
+                                                         {novo.recibo, "ativo"}};
+    EXPECT_EQ(situacoesR2010(porta(), nr, per), esperado);
+    // Refused documents of a declaration that stands active do not hold the closing back.
+    EXPECT_EQ(enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer")).cdRetorno, "0");
+}
+
 TEST(SimState, SurvivesARestartWhenKeptInAFile)
 {
     const auto arquivo = std::filesystem::temp_directory_path() /
@@ -188,8 +212,12 @@ TEST(SimState, SurvivesARestartWhenKeptInAFile)
                           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".db");
     const std::string nr = "67000001", per = "2025-03";
     std::string protocolo;
+    const std::string id2010 = novoId(nr);
+    std::string recibo2010;
     {
         SimuladorProcesso sim({"--state", arquivo.string(), "--atraso-processamento-ms", "100"});
+        recibo2010 = enviar(sim.porta(), assinar(r2010(id2010, nr, per), "evtServTom")).recibo;
+        ASSERT_FALSE(recibo2010.empty());
         const Retorno r = enviar(sim.porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer"));
         ASSERT_EQ(r.cdRetorno, "0");
         protocolo = r.protocolo;
@@ -201,6 +229,11 @@ TEST(SimState, SurvivesARestartWhenKeptInAFile)
         EXPECT_EQ(ws.Consultar.RetEnvioLote.Status.cdStatus, 2);
         EXPECT_EQ(ws.Consultar.RetEnvioLote.evento.size(), 2u);
         EXPECT_EQ(enviar(sim.porta(), assinar(r2010(novoId(nr), nr, per), "evtServTom")).codResp, "MS1004");
+        // The ledger of receipts came back too.
+        const auto recibos = consultarRecibos(sim.porta(), "R2010/1/" + nr + "/" + per);
+        ASSERT_EQ(recibos.eventos.size(), 1u) << recibos.xml;
+        EXPECT_EQ(recibos.eventos[0].id, id2010);
+        EXPECT_EQ(recibos.eventos[0].nrRecibo, recibo2010);
     }
     std::filesystem::remove(arquivo);
 }

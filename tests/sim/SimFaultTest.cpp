@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "reinf/documents/HttpTransport.h"
+#include "reinf/documents/SchemaValidator.h"
 #include "tests/sim/SimTestSupport.h"
 
 using namespace kalvo::reinf;
@@ -46,6 +47,12 @@ protected:
             return e.what();
         }
         return {};
+    }
+
+    // Whether the simulator's ledger holds an accepted event with this Id.
+    static bool registrado(const std::string& id)
+    {
+        return requisitar(sim_->porta(), "/controle/eventos").corpo.find("|" + id + "|") != std::string::npos;
     }
 
     static SimuladorProcesso* sim_;
@@ -208,6 +215,92 @@ TEST_F(SimFaults, MalformedBatchEnvelopeIsAnsweredWithSchemaRejection)
     EXPECT_EQ(ret.Status.cdStatus, 8);
     EXPECT_FALSE(ret.Status.Ocorrencias.empty());
     EXPECT_TRUE(ret.dadosRecepcaoLote.protocoloEnvio.empty());
+}
+
+TEST_F(SimFaults, BatchRouteFaultsAnswerValidDocumentsAndRecordOnlyWhatTheyTake)
+{
+    const std::string xsd = schemaFile("v2_01_02/retornoLoteEventosAssincrono-v1_00_00.xsd");
+    struct Caso {
+        const char* modo;
+        bool consulta;  // GET /consulta/lotes of a batch taken before; else POST /recepcao/lotes
+        long status;
+        int cdResposta;
+        bool protocolo;
+        bool registrado;         // POST only
+        bool ocorrenciaLocaliza;  // every occurrence carries its localizacao
+    };
+    const Caso casos[] = {
+        {"nenhuma", false, 200, 1, true, true, false},
+        {"recusar-lote", false, 200, 7, false, false, true},
+        {"http500-xml", false, 500, 99, false, false, false},
+        {"http400", false, 400, 7, false, false, true},
+        {"consulta-invalida", false, 200, 1, true, true, false},
+        {"consulta-invalida", true, 200, 9, false, false, true},
+        {"http500-xml", true, 500, 99, false, false, false},
+    };
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.modo) + (c.consulta ? " consulta" : " envio"));
+        const std::string nr = "7100000" + std::to_string(n++);
+        const std::string id = novoId(nr);
+        const std::string evento = assinar(r1000(id, nr), "evtInfoContri");
+        std::string caminho = "/recepcao/lotes", corpo = lote(nr, {evento});
+        if (c.consulta) {
+            TRetEnvioLote recebido;
+            ASSERT_TRUE(recebido.LerXml(requisitar(sim_->porta(), caminho, corpo).corpo));
+            caminho = "/consulta/lotes/" + recebido.dadosRecepcaoLote.protocoloEnvio;
+            corpo.clear();
+        }
+        controle(sim_->porta(), std::string("falha=") + c.modo);
+        const auto resposta = requisitar(sim_->porta(), caminho, corpo);
+        controle(sim_->porta(), "falha=nenhuma");
+
+        EXPECT_EQ(resposta.status, c.status);
+        const auto erros = SchemaValidator::validate(resposta.corpo, xsd);
+        EXPECT_TRUE(erros.empty()) << erros.front() << "\n" << resposta.corpo;
+        TRetEnvioLote ret;
+        ASSERT_TRUE(ret.LerXml(resposta.corpo)) << ret.Erro();
+        EXPECT_EQ(ret.Status.cdStatus, c.cdResposta);
+        EXPECT_EQ(!ret.dadosRecepcaoLote.protocoloEnvio.empty(), c.protocolo);
+        EXPECT_EQ(ret.Status.Ocorrencias.empty(), c.cdResposta == 1);
+        for (const auto& o : ret.Status.Ocorrencias) {
+            EXPECT_FALSE(o.Codigo.empty());
+            EXPECT_FALSE(o.Descricao.empty());
+            EXPECT_TRUE(!c.ocorrenciaLocaliza || !o.Localizacao.empty()) << o.Codigo;
+        }
+        if (!c.consulta) {
+            EXPECT_EQ(registrado(id), c.registrado);
+        }
+    }
+}
+
+TEST_F(SimFaults, BatchWhoseAnswerComesLateOrNeverIsRecordedAllTheSame)
+{
+    const char* const modos[] = {"atraso", "perder-resposta"};
+    int n = 0;
+    for (const char* modo : modos) {
+        SCOPED_TRACE(modo);
+        const std::string nr = "7200000" + std::to_string(n++);
+        const std::string id = novoId(nr);
+        const std::string evento = assinar(r1000(id, nr), "evtInfoContri");
+        controle(sim_->porta(), std::string("falha=") + modo);
+        try {
+            const auto r = requisitar(sim_->porta(), "/recepcao/lotes", lote(nr, {evento}), 300);
+            ADD_FAILURE() << "resposta inesperada: " << r.status << " " << r.corpo;
+        } catch (const HttpTransportError& e) {
+            EXPECT_EQ(e.statusHttp(), 0) << e.what();
+        }
+        controle(sim_->porta(), "falha=nenhuma");
+
+        // The authority holds the event although the client saw no answer: the receipt query finds it, and
+        // sending it again is a resend of an Id already received.
+        const auto recibos = consultarRecibos(sim_->porta(), "R1000/1/" + nr);
+        ASSERT_EQ(recibos.eventos.size(), 1u) << recibos.xml;
+        EXPECT_EQ(recibos.eventos[0].id, id);
+        EXPECT_FALSE(recibos.eventos[0].nrRecibo.empty());
+        EXPECT_FALSE(recibos.eventos[0].nrProtocolo.empty());
+        EXPECT_EQ(enviar(sim_->porta(), evento).codResp, "MS1001");
+    }
 }
 
 }  // namespace

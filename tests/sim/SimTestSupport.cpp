@@ -18,6 +18,7 @@
 
 #include "reinf/documents/Certificate.h"
 #include "reinf/documents/HttpTransport.h"
+#include "reinf/documents/RetornoXml.h"
 #include "reinf/documents/XmlSigner.h"
 
 extern char** environ;
@@ -168,15 +169,59 @@ TReinfConexao conexao(int porta, int layout, const std::string& pfx, std::vector
 
 void controle(int porta, const std::string& query)
 {
-    const auto cert = Certificate::fromPfxFile(pki().arquivo("client.pfx"), pki().senha);
+    const auto r = requisitar(porta, "/controle?" + query, "-");
+    if (r.status != 200)
+        throw std::runtime_error("controle recusado: " + r.corpo);
+}
+
+HttpTransport::Resposta requisitar(int porta, const std::string& caminho, const std::string& corpo, int timeoutMs)
+{
+    static const auto cert = Certificate::fromPfxFile(pki().arquivo("client.pfx"), pki().senha);
     HttpTransport::Config cfg;
     cfg.caBundle = pki().arquivo("ca.pem");
     cfg.certificadoPem = cert->pemCertificate();
     cfg.chavePem = cert->pemPrivateKey();
+    cfg.timeoutConexaoMs = cfg.timeoutEnvioMs = cfg.timeoutRecepcaoMs = timeoutMs;
     HttpTransport t(cfg);
-    const auto r = t.executar({"https://127.0.0.1:" + std::to_string(porta) + "/controle?" + query, "-", "text/plain", ""});
-    if (r.status != 200)
-        throw std::runtime_error("controle recusado: " + r.corpo);
+    return t.executar({"https://127.0.0.1:" + std::to_string(porta) + caminho, corpo, "application/xml", ""});
+}
+
+std::string lote(const std::string& nrInsc, const std::vector<std::string>& assinados)
+{
+    std::string out = "<Reinf xmlns=\"http://www.reinf.esocial.gov.br/schemas/envioLoteEventosAssincrono/v1_00_00\">"
+                      "<envioLoteEventos><ideContribuinte><tpInsc>1</tpInsc><nrInsc>" + nrInsc +
+                      "</nrInsc></ideContribuinte><eventos>";
+    for (const std::string& xml : assinados) {
+        // The event element's id is the first id attribute of the document.
+        const auto ini = xml.find(" id=\"") + 5;
+        out += "<evento Id=\"" + xml.substr(ini, xml.find('"', ini) - ini) + "\">" + xml + "</evento>";
+    }
+    return out + "</eventos></envioLoteEventos></Reinf>";
+}
+
+Retorno enviar(int porta, const std::string& assinado)
+{
+    TWebServices ws(conexao(porta, 6));
+    ws.EnvioLote.Enviar({assinado});
+    Retorno r;
+    r.protocolo = ws.EnvioLote.RetEnvioLote.dadosRecepcaoLote.protocoloEnvio;
+    for (int i = 0; i < 60; ++i) {
+        ws.Consultar.Consultar(r.protocolo);
+        if (ws.Consultar.RetEnvioLote.Status.cdStatus != 1)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const auto& eventos = ws.Consultar.RetEnvioLote.evento;
+    if (eventos.empty())
+        return r;
+    const auto& doc = eventos[0].evtRet.Id.empty() ? eventos[0].evtTotal : eventos[0].evtRet;
+    r.cdRetorno = doc.IdeStatus.cdRetorno;
+    if (!doc.IdeStatus.regOcorrs.empty()) {
+        r.codResp = doc.IdeStatus.regOcorrs[0].codResp;
+        r.dscResp = doc.IdeStatus.regOcorrs[0].dscResp;
+    }
+    r.recibo = doc.InfoRecEv.nrRecArqBase;
+    return r;
 }
 
 std::string novoId(const std::string& nrInsc)
@@ -186,6 +231,24 @@ std::string novoId(const std::string& nrInsc)
     std::snprintf(buf, sizeof buf, "ID1%s000100%s%05lld", nrInsc.substr(0, 8).c_str(), "20251215120000",
                   (++seq + static_cast<long long>(getpid()) * 7) % 100000);
     return buf;
+}
+
+ConsultaRecibos consultarRecibos(int porta, const std::string& parametros)
+{
+    using X = RetornoXml;
+    const auto resposta = requisitar(porta, "/consulta/reciboevento/" + parametros);
+    ConsultaRecibos out;
+    out.status = resposta.status;
+    out.xml = resposta.corpo;
+    const RetornoXml doc(resposta.corpo);
+    const xmlNode* status = X::find(doc.root(), "ideStatus");
+    out.cdRetorno = X::text(status, "cdRetorno");
+    out.localErro = X::text(status, "localErroAviso");
+    out.dscErro = X::text(status, "dscResp");
+    for (const xmlNode* ev : X::children(X::find(doc.root(), "retornoEventos"), "evento"))
+        out.eventos.push_back({X::idAttribute(ev), X::text(ev, "dtHoraRecebimento"), X::text(ev, "nrProtocolo"),
+                               X::text(ev, "nrRecibo"), X::text(ev, "situacaoEvento")});
+    return out;
 }
 
 namespace {
@@ -216,12 +279,15 @@ std::string r1000(const std::string& id, const std::string& nrInsc, const std::s
            "</infoCadastro></" + operacao + "></infoContri></evtInfoContri></Reinf>";
 }
 
-std::string r2010(const std::string& id, const std::string& nrInsc, const std::string& perApur)
+std::string r2010(const std::string& id, const std::string& nrInsc, const std::string& perApur,
+                  const std::string& cnpjPrestador, const std::string& nrRecibo)
 {
-    return cabecalho("evtTomadorServicos", "evtServTom", id) + "<ideEvento><indRetif>1</indRetif><perApur>" + perApur +
+    const std::string retificacao = nrRecibo.empty() ? "<indRetif>1</indRetif>"
+                                                     : "<indRetif>2</indRetif><nrRecibo>" + nrRecibo + "</nrRecibo>";
+    return cabecalho("evtTomadorServicos", "evtServTom", id) + "<ideEvento>" + retificacao + "<perApur>" + perApur +
            "</perApur>" + kIdeFixo + "</ideEvento>" + ideContri(nrInsc) +
            "<infoServTom><ideEstabObra><tpInscEstab>1</tpInscEstab><nrInscEstab>" + nrInsc +
-           "000195</nrInscEstab><indObra>0</indObra><idePrestServ><cnpjPrestador>11222333000181</cnpjPrestador>"
+           "000195</nrInscEstab><indObra>0</indObra><idePrestServ><cnpjPrestador>" + cnpjPrestador + "</cnpjPrestador>"
            "<vlrTotalBruto>1000,00</vlrTotalBruto><vlrTotalBaseRet>1000,00</vlrTotalBaseRet><vlrTotalRetPrinc>110,00"
            "</vlrTotalRetPrinc><indCPRB>0</indCPRB><nfs><serie>1</serie><numDocto>123</numDocto><dtEmissaoNF>" +
            perApur + "-10</dtEmissaoNF><vlrBruto>1000,00</vlrBruto><infoTpServ><tpServico>100000001</tpServico>"

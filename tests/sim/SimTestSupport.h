@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "reinf/documents/HttpTransport.h"
 #include "reinf/documents/TWebServices.h"
 
 namespace kalvo::reinf::simtest {
@@ -39,13 +40,50 @@ TReinfConexao conexao(int porta, int layout, const std::string& pfx = "client.pf
                       std::vector<std::string>* log = nullptr);
 // POST /controle?<query> with the client certificate; throws when the simulator refuses.
 void controle(int porta, const std::string& query);
+// A request to the simulator with the client certificate: a POST of `corpo`, or a GET when it is empty.
+// Returns any answer that arrived; throws HttpTransportError when none did within `timeoutMs` (each of the
+// connection, send and receive time-outs).
+HttpTransport::Resposta requisitar(int porta, const std::string& caminho, const std::string& corpo = {},
+                                   int timeoutMs = 5000);
+// The 2.x batch envelope (envioLoteEventosAssincrono) of the signed events, for the taxpayer root `nrInsc`.
+std::string lote(const std::string& nrInsc, const std::vector<std::string>& assinados);
+
+// The outcome of one event sent alone through the 2.x client and consulted until processed (bounded).
+struct Retorno {
+    std::string cdRetorno;
+    std::string codResp;  // first occurrence, "" when none
+    std::string dscResp;  // its text
+    std::string recibo;
+    std::string protocolo;
+};
+Retorno enviar(int porta, const std::string& assinado);
+
+// GET /consulta/reciboevento/<parametros>, read.
+struct ReciboConsultado {
+    std::string id;
+    std::string dtHoraRecebimento;
+    std::string nrProtocolo;
+    std::string nrRecibo;
+    std::string situacaoEvento;
+};
+struct ConsultaRecibos {
+    long status = 0;
+    std::string xml;
+    std::string cdRetorno;
+    std::string localErro;  // the first occurrence's localErroAviso
+    std::string dscErro;    // and its text
+    std::vector<ReciboConsultado> eventos;
+};
+ConsultaRecibos consultarRecibos(int porta, const std::string& parametros);
 
 // A fresh event id for the taxpayer root `nrInsc` (unique within the process).
 std::string novoId(const std::string& nrInsc);
 
 // Unsigned, schema-valid event documents of layout 2_01_02 (`ns` replaces the version for 1.x tests).
 std::string r1000(const std::string& id, const std::string& nrInsc, const std::string& operacao = "inclusao");
-std::string r2010(const std::string& id, const std::string& nrInsc, const std::string& perApur);
+// R-2010 of the head office and the provider `cnpjPrestador`; a retification of `nrRecibo` when it is given.
+std::string r2010(const std::string& id, const std::string& nrInsc, const std::string& perApur,
+                  const std::string& cnpjPrestador = "11222333000181", const std::string& nrRecibo = {});
 std::string r2098(const std::string& id, const std::string& nrInsc, const std::string& perApur);
 std::string r2099(const std::string& id, const std::string& nrInsc, const std::string& perApur);
 std::string r4099(const std::string& id, const std::string& nrInsc, const std::string& perApur, const std::string& fechRet);

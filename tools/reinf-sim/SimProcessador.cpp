@@ -59,15 +59,41 @@ bool alvoDaRejeicao(const std::string& id, const std::string& alvo)
 }
 
 // What makes two documents of a periodic event the same declaration for the authority (the establishment
-// and the counterpart they declare), so that an accepted resend settles the rejection of an earlier one and
-// an accepted document of another counterpart does not.
+// and the counterpart they declare), so that an accepted resend settles the rejection of an earlier one, an
+// accepted document of another counterpart does not, and a second original of the same one is refused.
+struct Identificador {
+    const char* tag;
+    const char* rotulo;
+};
+const Identificador kIdentificadores[] = {
+    {"nrInscEstab", "estabelecimento"}, {"nrInscEstabPrest", "estabelecimento prestador"},
+    {"cnpjPrestador", "prestador"},     {"nrInscTomador", "tomador"},
+    {"nrInscAdq", "adquirente"},        {"nrInscProd", "produtor"},
+    {"cpfBenef", "beneficiário"},       {"cnpjBenef", "beneficiário"},
+    {"cnpjFont", "fonte pagadora"}};
+
 std::string identidadeDeclaracao(const xmlNode* evento)
 {
     std::string chave;
-    for (const char* tag : {"nrInscEstab", "nrInscEstabPrest", "cnpjPrestador", "nrInscTomador", "nrInscAdq",
-                            "nrInscProd", "cpfBenef", "cnpjBenef", "cnpjFont"})
-        chave += X::text(evento, tag) + "/";
+    for (const auto& i : kIdentificadores)
+        chave += X::text(evento, i.tag) + "/";
     return chave;
+}
+
+// "R-2010, período 2025-07, estabelecimento 12345678000195, prestador 11222333000181" for the messages.
+std::string descreverDeclaracao(const SimProcessador::Resultado& r)
+{
+    std::string out = "R-" + r.tipo + ", período " + r.perApur;
+    std::size_t ini = 0;
+    for (const auto& i : kIdentificadores) {
+        const std::size_t fim = r.identidade.find('/', ini);
+        if (fim == std::string::npos)
+            break;
+        if (fim > ini)
+            out += std::string(", ") + i.rotulo + " " + r.identidade.substr(ini, fim - ini);
+        ini = fim + 1;
+    }
+    return out;
 }
 
 long long agoraMs()
@@ -130,6 +156,20 @@ std::string digitos(const std::string& s)
     return out;
 }
 
+// The taxpayer's inscription named in a batch's ideContribuinte when it is one the answer's layout accepts
+// (8, 11 or 14 digits), else empty.
+std::string nrInscDoLote(const std::string& corpo)
+{
+    try {
+        const RetornoXml lote(corpo);
+        const std::string nr = X::text(X::find(lote.root(), "ideContribuinte"), "nrInsc");
+        const bool tamanho = nr.size() == 8 || nr.size() == 11 || nr.size() == 14;
+        return tamanho && digitos(nr) == nr ? nr : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 // Results kept in the state between reception and processing. The separators are control characters that
 // XML 1.0 text cannot hold, so no field can contain them.
 constexpr char kCampo = '\x1f', kRegistro = '\x1e', kOcorrencia = '\x1d', kOcCampo = '\x1c';
@@ -170,7 +210,15 @@ std::vector<SimProcessador::Resultado> SimProcessador::desserializar(const std::
         if (f.size() != 9)
             throw std::runtime_error("Registro de lote do simulador ilegível.");
         // The declaration's identity is only needed when the event is received; a stored batch does not keep it.
-        Resultado r{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], {}, {}};
+        Resultado r;
+        r.id = f[0];
+        r.elemento = f[1];
+        r.tipo = f[2];
+        r.perApur = f[3];
+        r.nrInsc = f[4];
+        r.hash = f[5];
+        r.recibo = f[6];
+        r.fechRet = f[7];
         for (const std::string& oc : dividir(f[8], kOcorrencia)) {
             if (oc.empty())
                 continue;
@@ -186,7 +234,7 @@ std::vector<SimProcessador::Resultado> SimProcessador::desserializar(const std::
 
 SimProcessador::SimProcessador(Config config, SimEstado& estado, VerificadorAssinatura verificador)
     : config_(std::move(config)), estado_(estado), verificador_(std::move(verificador)),
-      catalogo_(config_.pastaSchemas)
+      catalogo_(config_.pastaSchemas), recibos_(estado_)
 {
     if (!config_.assinatura)
         throw std::runtime_error("O simulador precisa de um certificado para assinar os retornos.");
@@ -221,9 +269,9 @@ std::string SimProcessador::novoProtocolo()
 }
 
 SimProcessador::Resultado SimProcessador::processarEvento(const std::string& id, const std::string& documento,
-                                                          bool v2, const Falhas& falhas, long long agora,
-                                                          long long liberacao)
+                                                          bool v2, const Falhas& falhas, const Recepcao& recepcao)
 {
+    const long long liberacao = recepcao.liberacaoMs;
     Resultado r;
     r.id = id;
     r.hash = sha256Base64(documento);
@@ -243,7 +291,12 @@ SimProcessador::Resultado SimProcessador::processarEvento(const std::string& id,
     if (auto t = kTipos.find(r.elemento); t != kTipos.end())
         r.tipo = t->second;
     r.nrInsc = X::text(X::find(evento, "ideContri"), "nrInsc");
-    r.perApur = X::text(X::find(evento, "ideEvento"), "perApur");
+    const xmlNode* ideEvento = X::find(evento, "ideEvento");
+    r.perApur = X::text(ideEvento, "perApur");
+    if (r.perApur.empty())
+        r.perApur = X::text(ideEvento, "dtApuracao");
+    r.indRetif = X::text(ideEvento, "indRetif");
+    r.nrRecibo = X::text(ideEvento, "nrRecibo");
     if (r.tipo == "9000")
         r.perApur = X::text(X::find(evento, "infoExclusao"), "perApur");
     r.fechRet = X::text(evento, "fechRet");
@@ -278,15 +331,16 @@ SimProcessador::Resultado SimProcessador::processarEvento(const std::string& id,
                                                    : X::find(evento, "exclusao") ? "exclusao"
                                                                                    : "inclusao")
                                                 : X::text(evento, "nrRecEvt"),
-                            agora);
+                            recepcao);
     }
     registrar(r, liberacao);
     return r;
 }
 
 // `dado`: for R-1000 the operation (inclusao, alteracao, exclusao); for R-9000 the receipt to exclude.
-void SimProcessador::regrasDeNegocio(Resultado& r, const std::string& dado, long long agora)
+void SimProcessador::regrasDeNegocio(Resultado& r, const std::string& dado, const Recepcao& recepcao)
 {
+    const long long agora = recepcao.agoraMs;
     if (estado_.obter("evento", r.id)) {
         r.ocorrencias.push_back({1, "MS1001", "Evento com identificador já recebido anteriormente: " + r.id + ".", ""});
         return;
@@ -328,13 +382,38 @@ void SimProcessador::regrasDeNegocio(Resultado& r, const std::string& dado, long
                                  "/Reinf/evtExclusao/infoExclusao/nrRecEvt"});
         return;
     }
-    // Accepted: the receipt and the effects on the state.
+    // A periodic declaration: one original per identity while it is active; a retification names its receipt.
+    const bool declaracao = !r.indRetif.empty();
+    if (declaracao) {
+        const auto ativo = recibos_.declaracaoAtiva(r.tipo, r.nrInsc, r.perApur, r.identidade);
+        if (r.indRetif == "1" && ativo) {
+            r.ocorrencias.push_back({1, "MS1006",
+                                     "Já existe na base da Receita um evento ativo com a mesma identificação (" +
+                                         descreverDeclaracao(r) + "; recibo " + *ativo +
+                                         "): envie uma retificação ou exclua o anterior.",
+                                     "/Reinf/" + r.elemento + "/ideEvento/indRetif"});
+            return;
+        }
+        if (r.indRetif == "2" && ativo != r.nrRecibo) {
+            r.ocorrencias.push_back({1, "MS1007",
+                                     "O recibo " + r.nrRecibo + " informado na retificação não é o do evento ativo com "
+                                     "a mesma identificação (" + descreverDeclaracao(r) +
+                                         (ativo ? "; recibo ativo " + *ativo : "; nenhum evento ativo") + ").",
+                                     "/Reinf/" + r.elemento + "/ideEvento/nrRecibo"});
+            return;
+        }
+    }
+    // Accepted: the receipt and the effects on the state. The sequence has at least five digits, so every
+    // receipt has the 18 characters the receipt query's layout asks for.
     const std::string yymm = r.perApur.size() >= 7 ? r.perApur.substr(2, 2) + r.perApur.substr(5, 2)
                                                    : dataHora(agoraMs(), "%y%m");
-    const long long seq = estado_.proximo("recibo");
-    r.recibo = std::to_string(seq) + (config_.producao ? "-01-" : "-02-") + r.tipo + "-" + yymm + "-" +
-               std::to_string(seq);
+    char seq[24];
+    std::snprintf(seq, sizeof seq, "%05lld", estado_.proximo("recibo"));
+    r.recibo = std::string(seq) + (config_.producao ? "-01-" : "-02-") + r.tipo + "-" + yymm + "-" + seq;
     estado_.gravar("recibo", r.recibo, r.tipo + "|" + r.perApur + "|" + r.nrInsc);
+    recibos_.registrar({r.tipo, r.nrInsc, r.perApur, r.identidade, r.id, recepcao.protocolo, r.recibo,
+                        dataHora(agora, "%Y%m%d%H%M%S"), SimRecibos::Situacao::ativo},
+                       declaracao, r.indRetif == "2" ? r.nrRecibo : std::string());
     if (r.tipo == "1000" && dado == "exclusao")
         estado_.apagar("contribuinte", r.nrInsc);
     else if (r.tipo == "1000")
@@ -345,8 +424,10 @@ void SimProcessador::regrasDeNegocio(Resultado& r, const std::string& dado, long
         estado_.gravar("fechado", r.nrInsc + "|20|" + r.perApur, "0");
     if (r.tipo == "4099")
         estado_.gravar("fechado", r.nrInsc + "|40|" + r.perApur, r.fechRet == "0" ? "1" : "0");
-    if (r.tipo == "9000")
+    if (r.tipo == "9000") {
         estado_.apagar("recibo", dado);
+        recibos_.excluir(dado);
+    }
 }
 
 void SimProcessador::registrar(const Resultado& r, long long liberacao)
@@ -360,9 +441,11 @@ void SimProcessador::registrar(const Resultado& r, long long liberacao)
     if (liberacao > 0)
         estado_.gravar("pendente", prefixo + r.id, std::to_string(liberacao));
     const std::string declaracao = prefixo + r.tipo + "|" + r.identidade;
+    // A refused document of a declaration that has an active one in the base (a second original, a wrong
+    // retification) leaves the period as complete as it was.
     if (r.aceito())
         estado_.apagar("rejeitado", declaracao);
-    else
+    else if (!recibos_.declaracaoAtiva(r.tipo, r.nrInsc, r.perApur, r.identidade))
         estado_.gravar("rejeitado", declaracao, r.id);
 }
 
@@ -452,13 +535,14 @@ std::string SimProcessador::receberLoteV2(const std::string& corpo, const Falhas
     const std::string nrInsc = X::text(X::find(raiz, "ideContribuinte"), "nrInsc");
     const std::string protocolo = novoProtocolo();
     const long long liberacao = agora + config_.atrasoProcessamentoMs;
+    const Recepcao recepcao{agora, liberacao, protocolo};
 
     // The checks and their effects on the state happen now; the signed return documents are written when
     // the batch is first consulted after its processing time, as the service processes batches later.
     std::vector<Resultado> resultados;
     for (const xmlNode* ev : X::children(X::find(raiz, "eventos"), "evento"))
-        resultados.push_back(processarEvento(X::idAttribute(ev), XmlTexto::trim(X::innerXml(ev)), true, falhas, agora,
-                                             liberacao));
+        resultados.push_back(
+            processarEvento(X::idAttribute(ev), XmlTexto::trim(X::innerXml(ev)), true, falhas, recepcao));
     estado_.gravar("lote", protocolo,
                    std::to_string(liberacao) + "\n" + nrInsc + "\n" + dh + "\nR\n" + serializar(resultados));
     return respostaV2(nrInsc, 1, "Lote recebido com sucesso.", {}, dh, protocolo, {});
@@ -513,6 +597,53 @@ std::string SimProcessador::consultarLoteV2(const std::string& protocolo)
     return processado;
 }
 
+std::string SimProcessador::consultarRecibos(const std::string& caminho)
+{
+    std::lock_guard lock(mutex_);
+    return recibos_.consultar(caminho);
+}
+
+std::string SimProcessador::listarEventos()
+{
+    std::lock_guard lock(mutex_);
+    return recibos_.listagem();
+}
+
+std::string SimProcessador::recusarLoteV2(const std::string& corpo)
+{
+    return respostaV2(nrInscDoLote(corpo), 7, "Lote recusado.",
+                      {{1, "MS0024",
+                        "O lote foi recusado pelo simulador (falha programada): o certificado do transmissor não tem "
+                        "procuração para o contribuinte do lote.",
+                        "/Reinf/envioLoteEventos/ideContribuinte/nrInsc"},
+                       {2, "MS0025", "Nenhum evento do lote foi recebido; corrija e envie o lote novamente.",
+                        "/Reinf/envioLoteEventos/eventos"}},
+                      {}, {}, {});
+}
+
+std::string SimProcessador::erroInternoV2(const std::string& corpo)
+{
+    return respostaV2(nrInscDoLote(corpo), 99, "Erro interno.",
+                      {{1, "MS0099", "Erro interno no serviço do simulador (falha programada). Tente novamente mais tarde.",
+                        ""}},
+                      {}, {}, {});
+}
+
+std::string SimProcessador::consultaInvalidaV2(const std::string& protocolo)
+{
+    const auto lote = estado_.obter("lote", protocolo);
+    std::string nrInsc;
+    if (lote) {
+        const auto p1 = lote->find('\n');
+        nrInsc = lote->substr(p1 + 1, lote->find('\n', p1 + 1) - p1 - 1);
+    }
+    return respostaV2(nrInsc, 9, "Situação do lote indisponível.",
+                      {{1, "MS0009",
+                        "Não foi possível obter a situação do lote " + protocolo + " (falha programada).",
+                        "/consulta/lotes/" + protocolo}},
+                      {}, {}, {});
+}
+
 std::string SimProcessador::soapV1(const std::string& corpo, const std::string& cnpj, const Falhas& falhas)
 {
     std::lock_guard lock(mutex_);
@@ -523,10 +654,11 @@ std::string SimProcessador::soapV1(const std::string& corpo, const std::string& 
         if (!lote)
             throw std::runtime_error("Requisição ReceberLoteEventos sem o lote de eventos.");
         const long long agora = agoraMs();
+        const Recepcao recepcao{agora, 0, {}};
         std::string eventos;
         bool todosAceitos = true;
         for (const xmlNode* ev : X::children(lote, "evento")) {
-            Resultado r = processarEvento(X::idAttribute(ev), XmlTexto::trim(X::innerXml(ev)), false, falhas, agora, 0);
+            Resultado r = processarEvento(X::idAttribute(ev), XmlTexto::trim(X::innerXml(ev)), false, falhas, recepcao);
             todosAceitos = todosAceitos && r.aceito();
             const bool fechamento = r.aceito() && r.tipo == "2099";
             std::string protocolo;

@@ -9,13 +9,17 @@
 #include "reinf/documents/SchemaCatalog.h"
 #include "reinf/documents/XmlSigner.h"
 #include "tools/reinf-sim/SimEstado.h"
+#include "tools/reinf-sim/SimRecibos.h"
 
 namespace kalvo::reinf::sim {
 
 // The tax authority's side of the exchange: reads batches, checks each event (schema, signature, business
 // rules), keeps the outcome in the state and writes the answers (batch answers and the signed return
-// documents R-9001, R-9005, R-9011, R-9015 for 2.x; R-5001 and R-5011 for 1.x).
-// Thread-safe: one batch or consultation at a time.
+// documents R-9001, R-9005, R-9011, R-9015 for 2.x; R-5001 and R-5011 for 1.x). Every accepted event is
+// entered in the ledger of receipts (SimRecibos), which answers the receipt query and refuses a second
+// original declaration of an identity that already has an active one (MS1006).
+// Thread-safe: one batch or consultation at a time. The methods throw std::runtime_error (Portuguese) only
+// when the state cannot be read or written, or, for soapV1, when the request is not a known SOAP operation.
 class SimProcessador {
 public:
     struct Config {
@@ -38,6 +42,17 @@ public:
     std::string receberLoteV2(const std::string& corpo, const Falhas& falhas);
     // 2.x: GET /consulta/lotes/{protocolo} -> the retornoLoteEventosAssincrono document.
     std::string consultarLoteV2(const std::string& protocolo);
+    // GET /consulta/reciboevento/{caminho} -> the retornoRecibosChaveEvento document (see SimRecibos).
+    std::string consultarRecibos(const std::string& caminho);
+    // The ledger's lines for GET /controle/eventos (see SimRecibos::listagem).
+    std::string listarEventos();
+    // 2.x answers of the programmed faults that stand for the service's answer; nothing is recorded.
+    // A refused batch (cdResposta 7, its occurrences, no protocol); `corpo` is the batch sent.
+    std::string recusarLoteV2(const std::string& corpo);
+    // An internal error of the service (cdResposta 99, no protocol); `corpo` is the request's body, if any.
+    std::string erroInternoV2(const std::string& corpo);
+    // A consultation answered with a status the service does not define (cdResposta 9).
+    std::string consultaInvalidaV2(const std::string& protocolo);
     // 1.x: a SOAP request (ReceberLoteEventos, ConsultaInformacoesConsolidadas or
     // ConsultaResultadoFechamento2099) -> the SOAP answer envelope. `cnpjTransmissor` names the client.
     std::string soapV1(const std::string& corpo, const std::string& cnpjTransmissor, const Falhas& falhas);
@@ -60,14 +75,23 @@ public:
         std::string recibo;
         std::string fechRet;  // R-4099: "0" closing, "1" reopening
         std::string identidade;  // periodic events: establishment and counterpart declared
+        std::string indRetif;    // periodic events: "1" original, "2" retification
+        std::string nrRecibo;    // the receipt a retification replaces
         std::vector<Ocorrencia> ocorrencias;
         bool aceito() const { return ocorrencias.empty(); }
     };
 
 private:
+    // The reception an event belongs to: its time, the end of its batch's processing time (0 for 1.x) and
+    // the batch protocol (empty for 1.x).
+    struct Recepcao {
+        long long agoraMs = 0;
+        long long liberacaoMs = 0;
+        std::string protocolo;
+    };
     Resultado processarEvento(const std::string& id, const std::string& documento, bool v2, const Falhas& falhas,
-                              long long agoraMs, long long liberacaoMs);
-    void regrasDeNegocio(Resultado& r, const std::string& documento, long long agoraMs);
+                              const Recepcao& recepcao);
+    void regrasDeNegocio(Resultado& r, const std::string& dado, const Recepcao& recepcao);
     void registrar(const Resultado& r, long long liberacaoMs);
     std::string assinar(const std::string& xml, const std::string& elemento) const;
     std::string idRetorno(const std::string& nrInsc);
@@ -88,6 +112,7 @@ private:
     VerificadorAssinatura verificador_;
     SchemaCatalog catalogo_;
     std::unique_ptr<XmlSigner> signer_;
+    SimRecibos recibos_;
     std::mutex mutex_;
 };
 

@@ -3,10 +3,13 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 
 #include "reinf/documents/XmlTexto.h"
 
@@ -14,8 +17,13 @@ namespace kalvo::reinf::sim {
 
 namespace {
 
-const char* const kModos[] = {"nenhuma", "atraso", "http500", "http400", "xml-malformado", "conexao-interrompida",
+const char* const kModos[] = {"nenhuma", "atraso", "perder-resposta", "http500", "http500-xml", "http400",
+                              "recusar-lote", "consulta-invalida", "xml-malformado", "conexao-interrompida",
                               "ms0030", "rejeitar-evento"};
+
+// Workers serving the connections: enough that answers held back by the "atraso" fault and idle keep-alive
+// connections leave others free.
+constexpr std::size_t kLinhasDeAtendimento = 32;
 
 // The CNPJ of the client certificate: the digits after ":" in the subject's common name.
 std::string cnpjCliente(const httplib::Request& req)
@@ -53,6 +61,7 @@ SimServidor::SimServidor(Config config, SimProcessador& processador)
     servidor_->set_tcp_nodelay(true);
     servidor_->set_keep_alive_max_count(100000);
     servidor_->set_keep_alive_timeout(10);
+    servidor_->new_task_queue = [] { return new httplib::ThreadPool(kLinhasDeAtendimento); };
     rotas();
 }
 
@@ -64,8 +73,8 @@ void SimServidor::validarFalha(const std::string& modo)
         if (modo == m)
             return;
     throw std::runtime_error("Modo de falha desconhecido: " + modo +
-                             ". Use nenhuma, atraso, http500, http400, xml-malformado, conexao-interrompida, ms0030 "
-                             "ou rejeitar-evento.");
+                             ". Use nenhuma, atraso, perder-resposta, http500, http500-xml, http400, recusar-lote, "
+                             "consulta-invalida, xml-malformado, conexao-interrompida, ms0030 ou rejeitar-evento.");
 }
 
 SimServidor::Falha SimServidor::falhaAtual()
@@ -99,14 +108,21 @@ void SimServidor::parar()
 
 void SimServidor::rotas()
 {
-    // Applies the transport faults; returns true when the answer is already decided.
-    auto transporte = [this](const Falha& f, httplib::Response& res, bool v2) {
-        if (f.modo == "atraso") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(f.atrasoRespostaMs));
-        } else if (f.modo == "http500") {
+    // The answers the transport faults put in place of the service's, before anything is processed; true
+    // when the answer is decided.
+    auto substituir = [this](const Falha& f, Rota rota, const httplib::Request& req, httplib::Response& res) {
+        const bool v2 = rota != Rota::soap;
+        const bool lotes2 = rota == Rota::lote || rota == Rota::consultaLote;
+        if (f.modo == "http500-xml" && lotes2) {
+            res.status = 500;
+            res.set_content(processador_.erroInternoV2(req.body), "application/xml");
+        } else if (f.modo == "http500" || f.modo == "http500-xml") {
             res.status = 500;
             res.set_content("Erro interno do servidor (falha simulada).", "text/plain; charset=utf-8");
-            return true;
+        } else if (f.modo == "recusar-lote" && rota == Rota::lote) {
+            res.set_content(processador_.recusarLoteV2(req.body), "application/xml");
+        } else if (f.modo == "consulta-invalida" && rota == Rota::consultaLote) {
+            res.set_content(processador_.consultaInvalidaV2(req.matches[1]), "application/xml");
         } else if (f.modo == "http400") {
             res.status = 400;
             if (v2)
@@ -123,7 +139,6 @@ void SimServidor::rotas()
                                 "<faultcode>s:Client</faultcode><faultstring>Requisição inválida (falha simulada)."
                                 "</faultstring></s:Fault></s:Body></s:Envelope>",
                                 "text/xml; charset=utf-8");
-            return true;
         } else if (f.modo == "xml-malformado") {
             res.set_content("<Reinf xmlns=\"http://www.reinf.esocial.gov.br/schemas/retornoLoteEventosAssincrono/v1_00_00\">"
                             "<retornoLoteEventosAssincrono><status><cdResposta>1</descResposta></status>"
@@ -133,8 +148,7 @@ void SimServidor::rotas()
                             "</ConsultaResultadoFechamento2099Response></ConsultaInformacoesConsolidadasResult>"
                             "</ReceberLoteEventosResult>",
                             v2 ? "application/xml" : "text/xml; charset=utf-8");
-            return true;
-        } else if (f.modo == "conexao-interrompida") {
+        } else if (f.modo == "conexao-interrompida" || (f.modo == "perder-resposta" && rota != Rota::lote)) {
             // Announces a long answer, sends its beginning and drops the connection.
             res.set_content_provider(4096, v2 ? "application/xml" : "text/xml", [](size_t offset, size_t, httplib::DataSink& sink) {
                 if (offset > 0)
@@ -143,9 +157,18 @@ void SimServidor::rotas()
                 sink.write(inicio, sizeof inicio - 1);
                 return false;
             });
-            return true;
+        } else {
+            return false;
         }
-        return false;
+        return true;
+    };
+    // The faults that come once the request is processed: the answer that comes too late, the one that
+    // never comes (the connection is closed before a byte of it leaves).
+    auto depois = [](const Falha& f, Rota rota, const httplib::Request& req) {
+        if (f.modo == "atraso")
+            std::this_thread::sleep_for(std::chrono::milliseconds(f.atrasoRespostaMs));
+        else if (f.modo == "perder-resposta" && rota == Rota::lote && req.ssl)
+            ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
     };
     auto falhasProcesso = [](const Falha& f) {
         SimProcessador::Falhas out;
@@ -154,46 +177,41 @@ void SimServidor::rotas()
             out.eventoRejeitado = f.evento;
         return out;
     };
-    auto erroInterno = [](httplib::Response& res, const std::exception& e) {
-        res.status = 500;
-        res.set_content(std::string("Erro interno do simulador: ") + e.what(), "text/plain; charset=utf-8");
+    using Processar = std::function<std::string(const httplib::Request&, const Falha&)>;
+    auto servico = [=, this](Rota rota, Processar processar) {
+        return [=, this](const httplib::Request& req, httplib::Response& res) {
+            const Falha f = falhaAtual();
+            if (substituir(f, rota, req, res))
+                return;
+            try {
+                res.set_content(processar(req, f), rota == Rota::soap ? "text/xml; charset=utf-8" : "application/xml");
+            } catch (const std::exception& e) {
+                res.status = 500;
+                if (rota == Rota::soap)
+                    res.set_content("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
+                                    "<faultcode>s:Server</faultcode><faultstring>" + XmlTexto::escapar(e.what()) +
+                                        "</faultstring></s:Fault></s:Body></s:Envelope>",
+                                    "text/xml; charset=utf-8");
+                else
+                    res.set_content(std::string("Erro interno do simulador: ") + e.what(), "text/plain; charset=utf-8");
+            }
+            depois(f, rota, req);
+        };
     };
 
-    servidor_->Post("/recepcao/lotes", [=, this](const httplib::Request& req, httplib::Response& res) {
-        const Falha f = falhaAtual();
-        if (transporte(f, res, true))
-            return;
-        try {
-            res.set_content(processador_.receberLoteV2(req.body, falhasProcesso(f)), "application/xml");
-        } catch (const std::exception& e) {
-            erroInterno(res, e);
-        }
+    servidor_->Post("/recepcao/lotes", servico(Rota::lote, [=, this](const httplib::Request& req, const Falha& f) {
+                        return processador_.receberLoteV2(req.body, falhasProcesso(f));
+                    }));
+    servidor_->Get(R"(/consulta/lotes/([0-9A-Za-z.\-]+))",
+                   servico(Rota::consultaLote, [this](const httplib::Request& req, const Falha&) {
+                       return processador_.consultarLoteV2(req.matches[1]);
+                   }));
+    servidor_->Get(R"(/consulta/reciboevento/(.*))", servico(Rota::recibos, [this](const httplib::Request& req, const Falha&) {
+                       return processador_.consultarRecibos(req.matches[1]);
+                   }));
+    const auto soap = servico(Rota::soap, [=, this](const httplib::Request& req, const Falha& f) {
+        return processador_.soapV1(req.body, cnpjCliente(req), falhasProcesso(f));
     });
-    servidor_->Get(R"(/consulta/lotes/([0-9A-Za-z.\-]+))", [=, this](const httplib::Request& req, httplib::Response& res) {
-        const Falha f = falhaAtual();
-        if (transporte(f, res, true))
-            return;
-        try {
-            res.set_content(processador_.consultarLoteV2(req.matches[1]), "application/xml");
-        } catch (const std::exception& e) {
-            erroInterno(res, e);
-        }
-    });
-    auto soap = [=, this](const httplib::Request& req, httplib::Response& res) {
-        const Falha f = falhaAtual();
-        if (transporte(f, res, false))
-            return;
-        try {
-            res.set_content(processador_.soapV1(req.body, cnpjCliente(req), falhasProcesso(f)),
-                            "text/xml; charset=utf-8");
-        } catch (const std::exception& e) {
-            res.status = 500;
-            res.set_content("<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body><s:Fault>"
-                            "<faultcode>s:Server</faultcode><faultstring>" + XmlTexto::escapar(e.what()) +
-                                "</faultstring></s:Fault></s:Body></s:Envelope>",
-                            "text/xml; charset=utf-8");
-        }
-    };
     for (const char* caminho : {"/RecepcaoLoteReinf.svc", "/WsREINF/RecepcaoLoteReinf.svc", "/ConsultasReinf.svc",
                                 "/WsREINF/ConsultasReinf.svc", "/WsREINFConsultas/ConsultasReinf.svc"})
         servidor_->Post(caminho, soap);
@@ -214,6 +232,14 @@ void SimServidor::rotas()
             res.set_content("falha=" + config_.falha + "\n", "text/plain; charset=utf-8");
         } catch (const std::exception& e) {
             res.status = 400;
+            res.set_content(std::string(e.what()) + "\n", "text/plain; charset=utf-8");
+        }
+    });
+    servidor_->Get("/controle/eventos", [this](const httplib::Request&, httplib::Response& res) {
+        try {
+            res.set_content(processador_.listarEventos(), "text/plain; charset=utf-8");
+        } catch (const std::exception& e) {
+            res.status = 500;
             res.set_content(std::string(e.what()) + "\n", "text/plain; charset=utf-8");
         }
     });

@@ -15,10 +15,22 @@ namespace kalvo::reinf::sim {
 // The HTTPS front of the simulator: listens on 127.0.0.1 only, requires a client certificate issued by the
 // configured CA, and serves
 //   POST /recepcao/lotes, GET /consulta/lotes/<protocolo>            (2.x REST)
+//   GET /consulta/reciboevento/<evento>/<tpInsc>/<nrInsc>[/<perApur>[/<chaves>...]]   (receipt query)
 //   POST the 1.x service paths (RecepcaoLoteReinf.svc, ConsultasReinf.svc under their folders) (SOAP)
 //   POST /controle?falha=<modo>&evento=<Id>&atraso_resposta_ms=<n>&atraso_processamento_ms=<n>
-// Fault modes (flag or control endpoint): nenhuma, atraso (answer after atraso_resposta_ms), http500,
-// http400 (XML body), xml-malformado, conexao-interrompida, ms0030, rejeitar-evento.
+//   GET /controle/eventos     (the accepted events, one line each: tipo|nrInsc|perApur|identidade|id|recibo|situacao)
+// Fault modes (flag or control endpoint), on every service route unless said otherwise:
+//   nenhuma; atraso: the request is processed, then answered after atraso_resposta_ms;
+//   perder-resposta: POST /recepcao/lotes processes and records the batch, then closes the connection without
+//     a byte of answer (other routes: as conexao-interrompida);
+//   http500: status 500, plain text; http500-xml: status 500 with a retornoLoteEventosAssincrono (cdResposta
+//     99, no protocol) on the 2.x batch routes, plain text elsewhere; http400: status 400, XML body;
+//   recusar-lote: POST /recepcao/lotes answers cdResposta 7 with occurrences and no protocol;
+//   consulta-invalida: GET /consulta/lotes answers cdResposta 9;
+//   xml-malformado; conexao-interrompida: headers and the beginning of the body, then the connection drops;
+//   ms0030, rejeitar-evento: faults of the processing (SimProcessador::Falhas).
+// The faults that stand for the answer record nothing. Requests are served by a pool of threads, so one
+// answer held back does not hold the others.
 class SimServidor {
 public:
     struct Config {
@@ -44,6 +56,8 @@ public:
     static void validarFalha(const std::string& modo);
 
 private:
+    // The kinds of route the faults tell apart.
+    enum class Rota { lote, consultaLote, recibos, soap };
     void rotas();
     struct Falha {
         std::string modo;

@@ -33,15 +33,42 @@ Opções:
   --producao                    protocolos de produção ("1."); padrão: produção restrita ("2.")
   --atraso-processamento-ms N   tempo até um lote 2.x ser processado (padrão 2000)
   --atraso-resposta-ms N        atraso das respostas no modo de falha "atraso" (padrão 8000)
-  --falha MODO                  nenhuma, atraso, http500, http400, xml-malformado, conexao-interrompida,
-                                ms0030 ou rejeitar-evento (com --rejeitar-evento ID)
+  --falha MODO                  falha programada (veja "Modos de falha"; padrão nenhuma)
   --rejeitar-evento ID          Id do evento a rejeitar no modo rejeitar-evento, ou só o número sequencial
                                 que termina o Id (até 5 dígitos: o evento da linha de mesmo número)
   --help                        mostra esta ajuda
 
 A senha do PFX de assinatura vem da variável de ambiente REINF_SIM_SENHA.
 
-Controle em execução: POST /controle?falha=MODO&evento=ID&atraso_resposta_ms=N&atraso_processamento_ms=N
+Modos de falha:
+  nenhuma                 serviço normal
+  atraso                  processa o pedido e só responde depois de --atraso-resposta-ms
+  perder-resposta         recebe e registra o lote e fecha a conexão sem resposta (nas outras rotas,
+                          como conexao-interrompida)
+  http500                 status 500 com texto
+  http500-xml             status 500 com retornoLoteEventosAssincrono (cdResposta 99, sem protocolo) no
+                          envio e na consulta de lotes; nas outras rotas, como http500
+  http400                 status 400 com corpo XML
+  recusar-lote            o envio de lote responde cdResposta 7 com ocorrências, sem protocolo
+  consulta-invalida       a consulta de lote responde cdResposta 9
+  xml-malformado          resposta com XML malformado
+  conexao-interrompida    envia o início da resposta e fecha a conexão
+  ms0030                  rejeita todos os eventos por namespace (MS0030)
+  rejeitar-evento         rejeita o evento de --rejeitar-evento ID (MS1099)
+  As falhas que substituem a resposta não registram nada.
+
+Consulta de recibos (como a da Receita):
+  GET /consulta/reciboevento/EVENTO/TPINSC/NRINSC[/PERAPUR[/CHAVES...]]
+  EVENTO como R1000, R2010 ... R9000; NRINSC é a raiz do CNPJ (8 caracteres) ou o CPF, como no evento;
+  PERAPUR (AAAA-MM; AAAA-MM-DD no R3010) nos eventos periódicos; as chaves seguintes (estabelecimento,
+  prestador, beneficiário...) filtram os eventos que as declaram. Responde retornoRecibosChaveEvento.
+  Um evento original (indRetif 1) de uma identificação que já tem evento ativo é rejeitado (MS1006):
+  retifique-o (indRetif 2 com o recibo) ou exclua-o com o R-9000.
+
+Controle em execução:
+  POST /controle?falha=MODO&evento=ID&atraso_resposta_ms=N&atraso_processamento_ms=N
+  GET /controle/eventos   uma linha por evento aceito: tipo|nrInsc|perApur|identidade|id|recibo|situacao
+                          (situacao: ativo, retificado ou excluido)
 
 Exemplo (demonstração):
   tools/pki/gerar-pki-teste.sh /tmp/pki-reinf
