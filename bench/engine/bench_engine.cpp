@@ -317,7 +317,7 @@ void enviar(Database& db, reinf::TReinfApuracao& apuracao, double id, long limit
     });
     reinf::ApuracaoWorkflow fluxo(apuracao);
     int resultado = -1;
-    const double total = segundos([&] { resultado = fluxo.enviar(); });
+    const double total = segundos([&] { resultado = fluxo.enviar().resultado; });
     devolverRetidos(db, retidos);
 
     const auto situacoes = db.execute("select tipo_evento, situacao_rfb, count(*) from kalvo_fis.reinf_evento "

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -57,7 +58,7 @@ bool TConsultar::Consultar(const std::string& protocolo)
             consultarV1();
         return true;
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("\r\n") + e.what());
+        std::throw_with_nested(std::runtime_error(std::string("\r\n") + e.what()));
     }
 }
 

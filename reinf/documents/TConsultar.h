@@ -12,7 +12,8 @@ class TWebServices;
 // the content of retornoLoteEventosAssincrono read into RetEnvioLote and any embedded R-9011 / R-9015 into
 // their objects. 1.x: SOAP ConsultaInformacoesConsolidadas (layouts up to 1_05_00) or
 // ConsultaResultadoFechamento2099 (1_05_01), read into the R-5011 object.
-// Returns true; on failure throws std::runtime_error "\r\n<reason>". Each call clears the previous result.
+// Returns true; on failure throws std::runtime_error "\r\n<reason>" with the underlying error nested in it
+// (HttpTransportError for the transport). Each call clears the previous result.
 class TConsultar {
 public:
     explicit TConsultar(TWebServices& owner)

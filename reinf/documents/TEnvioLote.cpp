@@ -1,5 +1,6 @@
 #include "reinf/documents/TEnvioLote.h"
 
+#include <exception>
 #include <stdexcept>
 
 #include "reinf/documents/TLoteEventos.h"
@@ -19,7 +20,8 @@ void TEnvioLote::Clear()
     RetEnvioLote.Clear();
 }
 
-bool TEnvioLote::Enviar(const std::vector<std::string>& xmlsAssinados)
+bool TEnvioLote::Enviar(const std::vector<std::string>& xmlsAssinados,
+                        const std::function<void(const std::string& lote)>& antesDoPedido)
 {
     Clear();
     const TWebServices::StatusGuard status(owner_, TStatusReinf::stEnvLoteEventos);
@@ -34,6 +36,8 @@ bool TEnvioLote::Enviar(const std::vector<std::string>& xmlsAssinados)
         for (const auto& xml : xmlsAssinados)
             lote.Adicionar(xml);
         lote_ = lote.Xml();
+        if (antesDoPedido)
+            antesDoPedido(lote_);
 
         HttpTransport::Pedido pedido;
         pedido.url = url_;
@@ -71,8 +75,8 @@ bool TEnvioLote::Enviar(const std::vector<std::string>& xmlsAssinados)
         owner_.registrar(msg_);
         return true;
     } catch (const std::exception& e) {
-        throw std::runtime_error("WebService: " + servico + "\r\n- Inativo ou Inoperante tente novamente.\r\n" +
-                                 e.what());
+        std::throw_with_nested(std::runtime_error("WebService: " + servico +
+                                                  "\r\n- Inativo ou Inoperante tente novamente.\r\n" + e.what()));
     }
 }
 

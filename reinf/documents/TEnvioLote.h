@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,17 @@ class TWebServices;
 // it (2.x: REST, the HTTP status ignored; 1.x: SOAP ReceberLoteEventos, status 200-202 required), extracts
 // the answer element and reads it into RetEnvioLote. Returns true; on any failure throws std::runtime_error
 // "WebService: <SOAP action, or the URL for the REST service>\r\n- Inativo ou Inoperante tente novamente.
-// \r\n<reason>". Each call starts by clearing the previous batch, answers and result.
+// \r\n<reason>", with the underlying error (HttpTransportError for the transport, the certificate's or the
+// reader's error otherwise) nested in it (std::rethrow_if_nested reaches it). Each call starts by clearing the
+// previous batch, answers and result.
+// `antesDoPedido`, when given, receives the batch text after it is built and before the request leaves; an error
+// it throws stops the send before anything is requested.
 class TEnvioLote {
 public:
     explicit TEnvioLote(TWebServices& owner) : owner_(owner) {}
 
-    bool Enviar(const std::vector<std::string>& xmlsAssinados);
+    bool Enviar(const std::vector<std::string>& xmlsAssinados,
+                const std::function<void(const std::string& lote)>& antesDoPedido = {});
     void Clear();
 
     const std::string& Lote() const { return lote_; }            // the batch text that was sent

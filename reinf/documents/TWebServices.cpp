@@ -30,7 +30,7 @@ std::string cadeiaPem(const Certificate& certificado)
 }  // namespace
 
 TWebServices::TWebServices(TReinfConexao conexao)
-    : EnvioLote(*this), Consultar(*this), conexao_(std::move(conexao)), endpoints_(conexao_.settings)
+    : EnvioLote(*this), Consultar(*this), ConsultarReciboEvento(*this), conexao_(std::move(conexao)), endpoints_(conexao_.settings)
 {
 }
 

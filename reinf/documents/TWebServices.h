@@ -7,6 +7,7 @@
 #include "reinf/documents/HttpTransport.h"
 #include "reinf/documents/ReinfWebServiceSettings.h"
 #include "reinf/documents/TConsultar.h"
+#include "reinf/documents/TConsultarReciboEvento.h"
 #include "reinf/documents/TEnvioLote.h"
 #include "reinf/documents/TReinfEndpoints.h"
 
@@ -27,7 +28,8 @@ struct TReinfConexao {
 // What the component is doing: idle, sending a batch or consulting a protocol.
 enum class TStatusReinf { stIdle, stEnvLoteEventos, stConsultar };
 
-// The web-service objects of the EFD-Reinf component: the batch send and the consultation by protocol,
+// The web-service objects of the EFD-Reinf component: the batch send, the consultation by protocol and the
+// receipt query,
 // sharing one HTTPS transport so consecutive requests reuse the connection. Single-threaded use.
 class TWebServices {
 public:
@@ -42,6 +44,7 @@ public:
 
     TEnvioLote EnvioLote;
     TConsultar Consultar;
+    TConsultarReciboEvento ConsultarReciboEvento;
 
     TStatusReinf Status() const { return status_; }
     // Sets the status for the life of the guard, then back to idle (also when an error passes).

@@ -5,28 +5,25 @@
 #include "db/SharedRoutines.h"
 #include "db/TransactionGuard.h"
 #include "db/Value.h"
-#include "reinf/engine/TEvento2099.h"
-#include "reinf/engine/TEvento4099.h"
+#include "reinf/engine/ErroReinf.h"
+#include "reinf/engine/FamiliaEvento.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TReinfApuracao.h"
+#include "reinf/engine/TTransmissor.h"
+#include "reinf/engine/TravaEnvio.h"
 
-#include <stdexcept>
+#include <algorithm>
 
 namespace kalvo::reinf {
 
 namespace {
 
-std::string texto(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
+using Codigo = ErroReinf::Codigo;
+using Desfecho = ResultadoTransmissao::Desfecho;
 
 db::Database& banco() { return TGenericReinf::getInstance().database(); }
 
 std::string textoId(double id) { return db::Value(id).asString(); }
-
-// The later of the two processing dates (the R-4099 one only when strictly later).
-db::DateTime maisRecente(const db::DateTime& d2099, const db::DateTime& d4099)
-{
-    return d4099 > d2099 ? d4099 : d2099;
-}
 
 void limparFechamento(db::Database& database, double id)
 {
@@ -38,29 +35,32 @@ void limparFechamento(db::Database& database, double id)
     q.execSql();
 }
 
-// The latest row of a closing type still in processing: its key and protocol.
-struct FechamentoPendente {
-    double id = 0;
-    std::string protocolo;
-    bool existe = false;
+// The transmitter's notices go into the summary while the operation runs.
+class AvisosNoResumo {
+public:
+    explicit AvisosNoResumo(ResumoTransmissao& resumo)
+    {
+        TTransmissor::getInstance().definirAvisos([&resumo](const std::string& a) { resumo.avisos.push_back(a); });
+    }
+    ~AvisosNoResumo() { TTransmissor::getInstance().definirAvisos({}); }
+    AvisosNoResumo(const AvisosNoResumo&) = delete;
+    AvisosNoResumo& operator=(const AvisosNoResumo&) = delete;
 };
 
-FechamentoPendente ultimoFechamentoEmProcessamento(db::Database& database, const char* tipo, double idApuracao)
+// Whether the series of the event type (R-2000 or R-4000) is closed at the authority.
+bool serieFechada(const TReinfApuracao& reinf, const std::string& tipo)
 {
-    db::Query q(database);
-    q.setSql("SELECT r.id_reinf_evento, r.numero_protocolo, r.situacao_rfb FROM kalvo_fis.reinf_evento r "
-             "WHERE r.id_reinf_evento = (SELECT MAX(x.id_reinf_evento) FROM kalvo_fis.reinf_evento x "
-             "WHERE x.id_reinf_apuracao = :id AND x.tipo_evento = :tipo)");
-    q.param("id") = idApuracao;
-    q.param("tipo") = std::string(tipo);
-    q.open();
-    FechamentoPendente f;
-    if (q.eof() || q.field("situacao_rfb").asString() != "P")
-        return f;
-    f.existe = true;
-    f.id = q.field("id_reinf_evento").asDouble();
-    f.protocolo = texto(q.field("numero_protocolo"));
-    return f;
+    return tipo.rfind("R4", 0) == 0 ? reinf.PossuiFechamento4099Autorizado() : reinf.PossuiFechamentoAutrorizado();
+}
+
+std::string juntar(const std::vector<std::string>& linhas, std::size_t limite)
+{
+    std::string r;
+    for (std::size_t i = 0; i < linhas.size() && i < limite; ++i)
+        r += "\n- " + linhas[i];
+    if (linhas.size() > limite)
+        r += "\n- ... e mais " + std::to_string(linhas.size() - limite) + " evento(s).";
+    return r;
 }
 
 } // namespace
@@ -74,8 +74,53 @@ std::string ApuracaoWorkflow::situacao() const
     q.param("id") = reinf_.idApuracaoReinf();
     q.open();
     if (q.eof())
-        throw std::runtime_error("Apuração " + textoId(reinf_.idApuracaoReinf()) + " não encontrada.");
+        throw ErroReinf(Codigo::Configuracao, "Apuração " + textoId(reinf_.idApuracaoReinf()) + " não encontrada.");
     return q.field("situacao").asString();
+}
+
+double ApuracaoWorkflow::apuracaoDoEvento(db::Database& database, double pIdEvento)
+{
+    db::Query q(database);
+    q.setSql("SELECT id_reinf_apuracao FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
+    q.param("id") = pIdEvento;
+    q.open();
+    if (q.eof())
+        throw ErroReinf(Codigo::Configuracao, "Evento " + textoId(pIdEvento) + " não encontrado.");
+    return q.field("id_reinf_apuracao").asDouble();
+}
+
+std::vector<std::pair<std::string, int>> ApuracaoWorkflow::apurar(const std::vector<EnumTipoEvento>& pFamilias)
+{
+    db::Database& database = banco();
+    if (situacao() != "AB")
+        throw ErroReinf(Codigo::Configuracao,
+                        "A apuração não está aberta: somente uma apuração aberta pode ser apurada.");
+    for (EnumTipoEvento tipo : pFamilias) {
+        const FamiliaEvento& f = familiaEvento(tipo);
+        if (f.origem != FamiliaEvento::Origem::DocumentosErp)
+            throw ErroReinf(Codigo::Configuracao, std::string("Os eventos ") + f.rotulo +
+                                                      " não são apurados dos documentos do ERP.");
+        if (serieFechada(reinf_, TGenericReinf::tipoEventoStr(tipo)))
+            throw ErroReinf(Codigo::Configuracao, std::string("O período dos eventos ") + f.rotulo +
+                                                      " está fechado na Receita: reabra a apuração antes de apurar.");
+    }
+    {
+        db::TransactionGuard transacao(database);
+        for (EnumTipoEvento tipo : pFamilias)
+            (reinf_.*familiaEvento(tipo).apurar)();
+        transacao.commit();
+    }
+    std::vector<std::pair<std::string, int>> contagem;
+    db::Query q(database);
+    q.setSql("SELECT count(*) AS n FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :id AND tipo_evento = :tipo");
+    for (EnumTipoEvento tipo : pFamilias) {
+        q.close();
+        q.param("id") = reinf_.idApuracaoReinf();
+        q.param("tipo") = TGenericReinf::tipoEventoStr(tipo);
+        q.open();
+        contagem.emplace_back(familiaEvento(tipo).rotulo, static_cast<int>(q.field("n").asDouble()));
+    }
+    return contagem;
 }
 
 void ApuracaoWorkflow::fechar()
@@ -83,18 +128,23 @@ void ApuracaoWorkflow::fechar()
     db::Database& database = banco();
     const std::string atual = situacao();
     if (atual != "AB")
-        throw std::runtime_error("Somente uma apuração aberta pode ser fechada (situação atual: " + atual + ").");
-    // One transaction: when any computation fails, none of the events written before it and not the
-    // situation change remain.
+        throw ErroReinf(Codigo::Configuracao,
+                        "Somente uma apuração aberta pode ser fechada (situação atual: " + atual + ").");
+    if (reinf_.possuiReaberturaPendente())
+        throw ErroReinf(Codigo::Configuracao,
+                        "A reabertura do período enviada à Receita ainda não foi autorizada: consulte-a (ou reabra "
+                        "de novo, se foi rejeitada) antes de fechar a apuração.");
+    // One transaction: when any computation fails, or a document would not pass, none of the events written
+    // and not the situation change remain.
     db::TransactionGuard transacao(database);
-    reinf_.gerarDadosContribuinteReinf();
-    reinf_.gerarProcessosJudiciais();
-    reinf_.gerarComercializacaoProducao();
-    reinf_.GerarPagamentosCreditosNaoIdentificados();
-    reinf_.GerarRetencaRecebimento();
-    reinf_.gerarCPRB();
-    reinf_.gerarFechamento();
-    reinf_.gerarFechamento4099();
+    for (EnumTipoEvento tipo : familiasDoFechamento())
+        (reinf_.*familiaEvento(tipo).apurar)();
+    const std::vector<std::string> problemas = reinf_.validarPendentes();
+    if (!problemas.empty())
+        throw ErroReinf(Codigo::Configuracao,
+                        "A apuração não foi fechada: " + std::to_string(problemas.size()) +
+                            " evento(s) não passariam na validação da Receita. Corrija-os e feche de novo:" +
+                            juntar(problemas, 20));
     db::Query q(database);
     q.setSql("UPDATE kalvo_fis.reinf_apuracao SET situacao = 'FE', usuario_fechamento = :usuario, "
              "data_fechamento = :data WHERE id_reinf_apuracao = :id");
@@ -105,98 +155,251 @@ void ApuracaoWorkflow::fechar()
     transacao.commit();
 }
 
-void ApuracaoWorkflow::reabrir(bool confirmado)
+const char* ApuracaoWorkflow::perguntaReabertura()
+{
+    return "ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá realizar a reabertura do "
+           "Reinf na Receita\rDeseja Continuar?";
+}
+
+ApuracaoWorkflow::ResultadoReabertura ApuracaoWorkflow::reabrir(bool pConfirmado, const Andamento& pAndamento)
 {
     db::Database& database = banco();
+    const double id = reinf_.idApuracaoReinf();
+    ResultadoReabertura resultado;
     const std::string atual = situacao();
+    resultado.resumo.situacaoAnterior = atual;
     if (atual == "FE") {
         db::TransactionGuard transacao(database);
         reinf_.reabrirApuracao();
-        limparFechamento(database, reinf_.idApuracaoReinf());
+        limparFechamento(database, id);
         transacao.commit();
-        return;
+        resultado.estado = Reabertura::Desfeita;
+        resultado.resumo.situacao = "AB";
+        return resultado;
     }
-    if (atual == "EV") {
-        if (!confirmado)
-            throw std::runtime_error("ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá "
-                                     "realizar a reabertura do Reinf na Receita\rDeseja Continuar?");
+    // A reopening rejected (or refused) after the apuração went back to "AB" is sent again by a new reopening.
+    db::Query rejeitada(database);
+    rejeitada.setSql("SELECT count(*) AS n FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :id "
+                     "AND (tipo_evento = 'R2098' OR (tipo_evento = 'R4099' AND reabertura = 1)) "
+                     "AND (situacao_rfb = 'NE' OR tentativa_pendente = 1)");
+    rejeitada.param("id") = id;
+    rejeitada.open();
+    const bool reenviar = atual == "AB" && rejeitada.field("n").asDouble() > 0;
+    rejeitada.close();
+    if (atual != "EV" && !reenviar)
+        throw ErroReinf(Codigo::Configuracao,
+                        "Somente uma apuração fechada ou enviada pode ser reaberta (situação atual: " + atual + ").");
+    if (!pConfirmado)
+        return resultado;
+
+    TravaEnvio trava(database, id);
+    ResumoTransmissao& resumo = resultado.resumo;
+    AvisosNoResumo avisos(resumo);
+    // A reopening is the user's explicit request: rows the authority rejected before go again as they are.
+    RemessaEventos remessa(id, pAndamento, true);
+    try {
+        reinf_.recuperarEnvios(remessa);
         {
-            // The reopening events sent to the authority are committed at once, before the row changes.
+            // The reopening rows are committed before they go: an answer lost or a failure after the send never
+            // takes them back, and a second reopening sends these instead of computing others.
             db::TransactionGuard transacao(database);
-            reinf_.reabrirReinf();
+            reinf_.gerarReabertura();
             transacao.commit();
         }
-        db::TransactionGuard transacao(database);
-        limparFechamento(database, reinf_.idApuracaoReinf());
-        transacao.commit();
-        return;
+        reinf_.enviarReabertura(remessa);
+    } catch (const std::exception& e) {
+        throw ErroReinf::de(e, "A reabertura não foi concluída. ");
     }
-    throw std::runtime_error("Somente uma apuração fechada ou enviada pode ser reaberta (situação atual: " + atual +
-                             ").");
-}
-
-int ApuracaoWorkflow::enviar()
-{
-    reinf_.enviarApuracao();
-    // When only one closing answered this time, the other (not pending: authorised, in processing or held
-    // back by an earlier send, as when only this one had been refused) counts by its latest row; otherwise a
-    // month completed by its second send would never leave "FE". Neither answering changes nothing.
-    db::Database& database = banco();
-    const double id = reinf_.idApuracaoReinf();
-    int s1 = reinf_.Evento2099().Status();
-    int s2 = reinf_.Evento4099().Status();
-    if (s1 < 0 && s2 >= 0)
-        s1 = situacaoUltimoFechamento(database, teR2099, id);
-    else if (s2 < 0 && s1 >= 0)
-        s2 = situacaoUltimoFechamento(database, teR4099, id);
-    const int resultado = resultadoCombinado(s1, s2);
-    registrarTransmissao(database, id, resultado,
-                         maisRecente(reinf_.Evento2099().DataTransmissao(), reinf_.Evento4099().DataTransmissao()));
+    resumo.resultados = remessa.resultados();
+    resumo.cancelada = remessa.cancelada();
+    std::vector<std::string> recusas;
+    for (const auto& r : resumo.resultados)
+        if (r.status() == 1)
+            recusas.push_back(r.tipoEvento + ", evento " + textoId(r.idEvento) + ": " + r.textoMensagens());
+    if (!recusas.empty())
+        throw ErroReinf(Codigo::Geral, "A Receita não aceitou a reabertura do período; a apuração continua " +
+                                           std::string(atual == "EV" ? "enviada" : "aberta") +
+                                           ". Corrija o motivo e reabra de novo:" + juntar(recusas, 20));
+    // Every reopening row was received (authorised or in processing): the period is being reopened at the
+    // authority and the apuração is open again; consultations settle the rows still in processing.
+    if (!resumo.cancelada) {
+        db::TransactionGuard transacao(database);
+        limparFechamento(database, id);
+        transacao.commit();
+        resultado.estado = Reabertura::Enviada;
+    }
+    resumo.situacao = situacao();
     return resultado;
 }
 
-int ApuracaoWorkflow::consultar()
+ResumoTransmissao ApuracaoWorkflow::enviar(const Andamento& pAndamento, bool pReenviarRejeitados)
 {
     db::Database& database = banco();
     const double id = reinf_.idApuracaoReinf();
-    // Events other than the closings still in processing are consulted first: the closings' outcome
-    // depends on them.
+    ResumoTransmissao resumo;
+    resumo.situacaoAnterior = situacao();
+    if (resumo.situacaoAnterior != "FE" && resumo.situacaoAnterior != "PR")
+        throw ErroReinf(Codigo::Configuracao, "Somente uma apuração fechada pode ser enviada (situação atual: " +
+                                                  resumo.situacaoAnterior + ").");
+    TravaEnvio trava(database, id);
+    AvisosNoResumo avisos(resumo);
+    RemessaEventos remessa(id, pAndamento, pReenviarRejeitados);
+    try {
+        reinf_.recuperarEnvios(remessa);
+        reinf_.enviarApuracao(remessa);
+    } catch (...) {
+        // What was recorded before the failure still moves the situation forward.
+        atualizarSituacao(resumo);
+        throw;
+    }
+    resumo.resultados = remessa.resultados();
+    resumo.cancelada = remessa.cancelada();
+    atualizarSituacao(resumo);
+    return resumo;
+}
+
+ResumoTransmissao ApuracaoWorkflow::consultar(const Andamento& pAndamento)
+{
+    db::Database& database = banco();
+    const double id = reinf_.idApuracaoReinf();
+    ResumoTransmissao resumo;
+    resumo.situacaoAnterior = situacao();
+    TravaEnvio trava(database, id);
+    AvisosNoResumo avisos(resumo);
+    RemessaEventos remessa(id, pAndamento);
+    // Events first, the closings last: a closing's outcome depends on the events before it.
+    struct Protocolo {
+        double id;
+        std::string tipo;
+        std::string protocolo;
+    };
+    std::vector<Protocolo> emProcessamento;
     {
         db::Query q(database);
-        q.setSql("SELECT id_reinf_evento, numero_protocolo FROM kalvo_fis.reinf_evento "
-                 "WHERE id_reinf_apuracao = :id AND situacao_rfb = 'P' AND tipo_evento NOT IN ('R2099', 'R4099') "
-                 "AND numero_protocolo IS NOT NULL ORDER BY id_reinf_evento");
+        q.setSql("SELECT id_reinf_evento, tipo_evento, numero_protocolo FROM kalvo_fis.reinf_evento "
+                 "WHERE id_reinf_apuracao = :id AND situacao_rfb = 'P' "
+                 "ORDER BY CASE WHEN tipo_evento IN ('R2099', 'R4099') THEN 1 ELSE 0 END, id_reinf_evento");
+        q.param("id") = id;
+        for (q.open(); !q.eof(); q.next())
+            emProcessamento.push_back({q.field("id_reinf_evento").asDouble(), q.field("tipo_evento").asString(),
+                                       q.field("numero_protocolo").isNull() ? std::string()
+                                                                             : q.field("numero_protocolo").asString()});
+    }
+    try {
+        reinf_.recuperarEnvios(remessa);
+        if (!emProcessamento.empty()) {
+            TTransmissor::getInstance().configurarTransmissor(id);
+            remessa.definirPrevistos(static_cast<int>(emProcessamento.size()));
+        }
+        for (const auto& p : emProcessamento) {
+            if (!remessa.continuar(TGenericReinf::tipoEvento(p.tipo)))
+                break;
+            if (p.protocolo.empty())
+                throw ErroReinf(Codigo::Geral, "O evento " + textoId(p.id) + " (" + p.tipo +
+                                                   ") está em processamento sem número de protocolo: não pode ser "
+                                                   "consultado. Favor consultar o administrador do sistema.");
+            ResultadoTransmissao r = TTransmissor::getInstance().consultarProtocolo(p.protocolo, p.id);
+            if (r.desfecho != Desfecho::SemResposta)
+                remessa.guardar(std::move(r));
+        }
+    } catch (...) {
+        atualizarSituacao(resumo);
+        throw;
+    }
+    resumo.resultados = remessa.resultados();
+    resumo.cancelada = remessa.cancelada();
+    atualizarSituacao(resumo);
+    return resumo;
+}
+
+ResumoTransmissao ApuracaoWorkflow::excluir(double pIdEvento, const Andamento& pAndamento)
+{
+    db::Database& database = banco();
+    const double id = reinf_.idApuracaoReinf();
+    db::Query q(database);
+    q.setSql("SELECT tipo_evento, situacao_rfb FROM kalvo_fis.reinf_evento "
+             "WHERE id_reinf_evento = :id AND id_reinf_apuracao = :apuracao");
+    q.param("id") = pIdEvento;
+    q.param("apuracao") = id;
+    q.open();
+    if (q.eof())
+        throw ErroReinf(Codigo::Configuracao, "Evento " + textoId(pIdEvento) + " não encontrado nesta apuração.");
+    const std::string tipo = q.field("tipo_evento").asString();
+    const std::string situacaoEvento = q.field("situacao_rfb").isNull() ? "" : q.field("situacao_rfb").asString();
+    q.close();
+    if (situacaoEvento != "A")
+        throw ErroReinf(Codigo::Configuracao, "Somente um evento autorizado pela Receita pode ser excluído.");
+    if (situacao() != "AB")
+        throw ErroReinf(Codigo::Configuracao, "A apuração não está aberta: reabra-a antes de excluir eventos.");
+    if (serieFechada(reinf_, tipo))
+        throw ErroReinf(Codigo::Configuracao,
+                        "O período deste evento está fechado na Receita: reabra a apuração antes de excluir.");
+
+    ResumoTransmissao resumo;
+    resumo.situacaoAnterior = "AB";
+    TravaEnvio trava(database, id);
+    AvisosNoResumo avisos(resumo);
+    RemessaEventos remessa(id, pAndamento);
+    reinf_.recuperarEnvios(remessa);
+    {
+        db::TransactionGuard transacao(database);
+        reinf_.prepararExclusao(pIdEvento);
+        transacao.commit();
+    }
+    reinf_.enviarExclusoes(remessa);
+    resumo.resultados = remessa.resultados();
+    resumo.cancelada = remessa.cancelada();
+    resumo.situacao = situacao();
+    return resumo;
+}
+
+ApuracaoWorkflow::Pendencias ApuracaoWorkflow::pendencias() const
+{
+    Pendencias p;
+    db::Query q(banco());
+    q.setSql("SELECT tipo_evento, situacao_rfb, rejeitado, tentativa_pendente FROM kalvo_fis.reinf_evento "
+             "WHERE id_reinf_apuracao = :id");
+    q.param("id") = reinf_.idApuracaoReinf();
+    for (q.open(); !q.eof(); q.next()) {
+        const std::string tipo = q.field("tipo_evento").asString();
+        const std::string s = q.field("situacao_rfb").isNull() ? "NE" : q.field("situacao_rfb").asString();
+        const bool fechamento = tipo == "R2099" || tipo == "R4099";
+        if (q.field("tentativa_pendente").asDouble() == 1)
+            ++p.tentativasSemResposta;
+        if (fechamento && s == "NE")
+            ++p.fechamentosPendentes;
+        else if (!fechamento && s == "P")
+            ++p.emProcessamento;
+        else if (!fechamento && s == "NE") {
+            ++p.naoEnviados;
+            if (q.field("rejeitado").asDouble() == 1)
+                ++p.rejeitados;
+        }
+    }
+    return p;
+}
+
+void ApuracaoWorkflow::atualizarSituacao(ResumoTransmissao& pResumo) const
+{
+    db::Database& database = banco();
+    const double id = reinf_.idApuracaoReinf();
+    const std::string atual = situacao();
+    const int resultado = resultadoCombinado(situacaoUltimoFechamento(database, teR2099, id),
+                                             situacaoUltimoFechamento(database, teR4099, id));
+    // Only forward: "FE" -> "PR" -> "EV". An open apuração (reopened, or with its reopening in processing) and a
+    // sent one stay as they are.
+    if ((atual == "FE" && (resultado == 0 || resultado == 2)) || (atual == "PR" && resultado == 0)) {
+        db::Query q(database);
+        q.setSql("SELECT max(data_transmissao) AS data FROM kalvo_fis.reinf_evento "
+                 "WHERE id_reinf_apuracao = :id AND tipo_evento IN ('R2099', 'R4099') AND situacao_rfb IN ('A', 'P')");
         q.param("id") = id;
         q.open();
-        for (; !q.eof(); q.next())
-            reinf_.consultarRegistro(q.field("numero_protocolo").asString(), q.field("id_reinf_evento").asDouble());
+        const db::DateTime data = q.field("data").isNull() ? db::DateTime{} : q.field("data").asDateTime();
+        q.close();
+        registrarTransmissao(database, id, resultado, data);
     }
-    int resultado = -1;
-    for (const char* tipo : {"R2099", "R4099"}) {
-        const FechamentoPendente f = ultimoFechamentoEmProcessamento(database, tipo, id);
-        if (!f.existe)
-            continue;
-        if (f.protocolo.empty())
-            throw std::runtime_error("Não foi encontrado o número de protocolo do fechamento atual. Favor consultar "
-                                     "o administrador do sistema.");
-        int proprio = -1;
-        int outro = 1;
-        db::DateTime data{};
-        if (std::string(tipo) == "R2099") {
-            reinf_.consultarFechamento(f.protocolo, f.id);
-            proprio = reinf_.Evento2099().Status();
-            data = reinf_.Evento2099().DataTransmissao();
-            outro = situacaoUltimoFechamento(database, teR4099, id);
-        } else {
-            reinf_.consultarFechamento4099(f.protocolo, f.id);
-            proprio = reinf_.Evento4099().Status();
-            data = reinf_.Evento4099().DataTransmissao();
-            outro = situacaoUltimoFechamento(database, teR2099, id);
-        }
-        resultado = resultadoCombinado(proprio, outro);
-        registrarTransmissao(database, id, resultado, resultado < 0 ? db::DateTime{} : data);
-    }
-    return resultado;
+    pResumo.resultado = atual == "AB" ? -1 : resultado;
+    pResumo.situacao = situacao();
 }
 
 int ApuracaoWorkflow::resultadoCombinado(int pStatus1, int pStatus2)
@@ -220,7 +423,7 @@ int ApuracaoWorkflow::situacaoUltimoFechamento(db::Database& database, EnumTipoE
     q.setSql("SELECT CASE r.situacao_rfb WHEN 'A' THEN 0 WHEN 'NE' THEN 1 ELSE 2 END AS status "
              "FROM kalvo_fis.reinf_evento r WHERE r.id_reinf_evento IN "
              "(SELECT MAX(x.id_reinf_evento) FROM kalvo_fis.reinf_evento x "
-             "WHERE x.id_reinf_apuracao = :p_id_reinf_apuracao AND x.tipo_evento = :p_evento)");
+             "WHERE x.id_reinf_apuracao = :p_id_reinf_apuracao AND x.tipo_evento = :p_evento AND x.reabertura = 0)");
     q.param("p_id_reinf_apuracao") = pIdApuracao;
     q.param("p_evento") = tipo;
     q.open();

@@ -62,16 +62,6 @@ void LeitorEvento::responsavel(TReinfEvento::TideRespInf& resp, const db::Query&
     resp.email = texto(q.field("contato_email"));
 }
 
-void LeitorEvento::enviarCada(db::Query& selecao,
-                              const std::function<void(TEventos&, const db::Query&)>& carregar) {
-    selecao.open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !selecao.eof(); selecao.next()) {
-        transmissor.limparTransmissor();
-        carregar(transmissor.eventos(), selecao);
-        transmissor.enviarEvento(selecao.field("id_reinf_evento").asDouble());
-    }
-}
 
 std::unique_ptr<db::Query> LeitorEvento::chavesDoEvento(const std::string& sql, double idEvento) {
     auto q = consulta(sql);
@@ -80,12 +70,6 @@ std::unique_ptr<db::Query> LeitorEvento::chavesDoEvento(const std::string& sql, 
     return q;
 }
 
-std::unique_ptr<db::Query> LeitorEvento::pendentes(const std::string& sql, double idApuracao, EnumTipoEvento tipo) {
-    auto q = consulta(sql);
-    q->param("id_reinf_apuracao") = idApuracao;
-    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(tipo);
-    return q;
-}
 
 std::string LeitorEvento::texto(const db::Value& v) {
     return v.asString();

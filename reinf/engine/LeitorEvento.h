@@ -43,16 +43,9 @@ public:
     // ideRespInf of a closing from the apuração's contato_nome, contato_cpf, contato_tel_celular, contato_email.
     static void responsavel(TReinfEvento::TideRespInf& resp, const db::Query& q);
 
-    // One batch per row of `selecao` (opened here, in its order): empties TTransmissor's model, lets `carregar`
-    // fill it from the row, and transmits it under the row's id_reinf_evento. The first failure propagates;
-    // batches already sent keep their recorded outcome.
-    static void enviarCada(db::Query& selecao, const std::function<void(TEventos&, const db::Query&)>& carregar);
     // The keys an event row's loader reads, for loading the document of that one row: `sql` (which filters on
     // :id_reinf_evento) opened for idEvento; eof when the row has no lines (or is not pending, when `sql` says so).
     static std::unique_ptr<db::Query> chavesDoEvento(const std::string& sql, double idEvento);
-    // The events of one type still in "NE" of an apuração, for a loader that reads one event at a time: the rows
-    // of `sql` (which filters on :id_reinf_apuracao and :tipo_evento) with those parameters bound, not yet opened.
-    static std::unique_ptr<db::Query> pendentes(const std::string& sql, double idApuracao, EnumTipoEvento tipo);
 
     static std::string texto(const db::Value& v);
     static int inteiro(const db::Value& v);

@@ -78,29 +78,12 @@ void parametros(db::Query& q, double pIdApuracao, double pCodigoFornecedor, doub
 
 } // namespace
 
-LeitorRetencao::LeitorRetencao(EnumTipoEvento tipo, std::string colunasPagamento, std::string ordemEnvio)
+LeitorRetencao::LeitorRetencao(EnumTipoEvento tipo, std::string colunasPagamento)
     : tipo_(tipo),
       tabela_("reinf_" + TGenericReinf::tipoEventoStr(tipo).substr(1)),
       cabecalho_(sqlCabecalho(tabela_)),
       naturezas_(sqlNaturezas(tabela_)),
-      pagamentos_(sqlPagamentos(tabela_, colunasPagamento)),
-      ordemEnvio_(std::move(ordemEnvio)) {}
-
-void LeitorRetencao::enviar(double pIdApuracao, double& idEvento, const Carga& carregar) const {
-    auto selecao = L::pendentes("select e.id_reinf_evento, s.codigo_fornecedor\n"
-                                "  from kalvo_fis.reinf_evento e\n"
-                                "  join kalvo_fis." + tabela_ + " s on s.id_reinf_evento = e.id_reinf_evento\n"
-                                " where e.tipo_evento = :tipo_evento\n"
-                                "   and e.situacao_rfb = 'NE'\n"
-                                "   and e.id_reinf_apuracao = :id_reinf_apuracao\n"
-                                " group by e.id_reinf_evento, s.codigo_fornecedor\n"
-                                " order by " + ordemEnvio_,
-                                pIdApuracao, tipo_);
-    L::enviarCada(*selecao, [&](TEventos& eventos, const db::Query& linha) {
-        idEvento = linha.field("id_reinf_evento").asDouble();
-        carregar(eventos, linha.field("codigo_fornecedor").asDouble(), idEvento);
-    });
-}
+      pagamentos_(sqlPagamentos(tabela_, colunasPagamento)) {}
 
 bool LeitorRetencao::percorrer(double pIdApuracao, double pCodigoFornecedor, double pIdEvento,
                                const Passos& passos) const {

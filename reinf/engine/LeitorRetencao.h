@@ -25,17 +25,11 @@ public:
         std::function<void(const db::Query&)> natureza;      // every nature of income of the event
         std::function<void(const db::Query&)> pagamento;     // every payment of the current nature
     };
-    // What carregarDados of the event class does for one event of the apuração and supplier.
-    using Carga = std::function<void(TEventos&, double pCodigoFornecedor, double pIdEvento)>;
 
     // tipo is teR4010 or teR4020 (its line table is kalvo_fis.reinf_<number>); colunasPagamento is the rest of
-    // the payment select-list after the line's identification columns; ordemEnvio is the order-by of the
-    // events to send, over e (reinf_evento) and s (the line table).
-    LeitorRetencao(EnumTipoEvento tipo, std::string colunasPagamento, std::string ordemEnvio);
+    // the payment select-list after the line's identification columns.
+    LeitorRetencao(EnumTipoEvento tipo, std::string colunasPagamento);
 
-    // Sends every "NE" event of the type in the apuração, one batch per event and supplier, in ordemEnvio.
-    // idEvento holds the event being sent.
-    void enviar(double pIdApuracao, double& idEvento, const Carga& carregar) const;
     // Walks the unsent event pIdEvento of supplier pCodigoFornecedor in the apuração; false (no step called)
     // when no such unsent event exists.
     bool percorrer(double pIdApuracao, double pCodigoFornecedor, double pIdEvento, const Passos& passos) const;
@@ -48,7 +42,6 @@ private:
     std::string cabecalho_;
     std::string naturezas_;
     std::string pagamentos_;
-    std::string ordemEnvio_;
 };
 
 } // namespace kalvo::reinf

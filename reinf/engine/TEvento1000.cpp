@@ -1,6 +1,7 @@
 #include "reinf/engine/TEvento1000.h"
 
 #include "reinf/engine/LeitorEvento.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
@@ -28,28 +29,10 @@ void TEvento1000::apurarEvento() {
 }
 
 void TEvento1000::enviar() {
-    auto& reinf = TGenericReinf::getInstance();
-    auto q = reinf.getDataSet(
-        "select e.*, a.validade_inicial_contribuinte, a.validade_final_contribuinte\n"
-        "  from kalvo_fis.reinf_evento e, kalvo_fis.reinf_apuracao a\n"
-        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and e.id_reinf_apuracao = a.id_reinf_apuracao\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.tipo_evento = :tipo_evento\n"
-        " order by e.tipo_evento, e.id_reinf_evento");
-    q->param("id_reinf_apuracao") = FIdReinfApuracao;
-    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR1000);
-    q->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !q->eof(); q->next()) {
-        const double idEvento = q->field("id_reinf_evento").asDouble();
-        transmissor.limparTransmissor();
-        carregarDados(transmissor.eventos(), idEvento);
-        transmissor.enviarEvento(idEvento);
-        // Authorised in the answer or in its follow-up consultation: the validity is now on file. Anything
-        // else leaves the authorised validity as it was; a later consultation records it.
-        registrarValidadeSeAutorizado(idEvento);
-    }
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR1000, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarDados(eventos, idEvento);
+    });
 }
 
 void TEvento1000::carregarDados(TEventos& pEventos, double pIdEvento) {

@@ -1,6 +1,7 @@
 #include "reinf/engine/TEvento1070.h"
 
 #include "reinf/engine/LeitorEvento.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
@@ -11,22 +12,10 @@ void TEvento1070::apurarEvento() {
 }
 
 void TEvento1070::enviar() {
-    auto q = TGenericReinf::getInstance().getDataSet(
-        "select * from kalvo_fis.reinf_evento\n"
-        " where id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and situacao_rfb = 'NE'\n"
-        "   and tipo_evento = :tipo_evento\n"
-        " order by tipo_evento, id_reinf_evento");
-    q->param("id_reinf_apuracao") = FIdReinfApuracao;
-    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR1070);
-    q->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !q->eof(); q->next()) {
-        const double idEvento = q->field("id_reinf_evento").asDouble();
-        transmissor.limparTransmissor();
-        carregarDados(transmissor.eventos(), idEvento);
-        transmissor.enviarEvento(idEvento);
-    }
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR1070, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarDados(eventos, idEvento);
+    });
 }
 
 void TEvento1070::carregarDados(TEventos& pEventos, double pIdEvento) {

@@ -1,6 +1,7 @@
 #include "reinf/engine/TEvento2010.h"
 
 #include "reinf/engine/LeitorEvento.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
@@ -70,27 +71,10 @@ bool TEvento2010::EventoAutorizado() const {
 }
 
 void TEvento2010::enviar() {
-    auto q = TGenericReinf::getInstance().getDataSet(
-        "select n.codigo_fornecedor, max(e.id_reinf_evento) id_reinf_evento, n.codigo_empresa\n"
-        "  from kalvo_fis.reinf_evento e\n"
-        "  join kalvo_fis.reinf_servicos_tomados s on e.id_reinf_evento = s.id_reinf_evento\n"
-        "  join kalvo_mat.item_entrada i on s.sequencial_item_entrada = i.sequencial_item_entrada\n"
-        "  join kalvo_mat.nota_entrada n on i.sequencial_nota_entrada = n.sequencial_nota_entrada\n"
-        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.tipo_evento = :tipo_evento\n"
-        " group by n.codigo_fornecedor, n.codigo_empresa\n"
-        " order by n.codigo_fornecedor, n.codigo_empresa");
-    q->param("id_reinf_apuracao") = FIdReinfApuracao;
-    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR2010);
-    q->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !q->eof(); q->next()) {
-        transmissor.limparTransmissor();
-        carregarDados(transmissor.eventos(), q->field("codigo_fornecedor").asDouble(), FIdReinfApuracao,
-                      q->field("codigo_empresa").asDouble());
-        transmissor.enviarEvento(q->field("id_reinf_evento").asDouble());
-    }
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR2010, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarEvento(eventos, idEvento);
+    });
 }
 
 void TEvento2010::carregarDados(double pCodigoFornecedor, double pIdApuracao, double pCodigoEmpresa) {

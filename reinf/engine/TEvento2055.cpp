@@ -1,6 +1,7 @@
 #include "reinf/engine/TEvento2055.h"
 
 #include "reinf/engine/LeitorEvento.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
@@ -17,23 +18,10 @@ void TEvento2055::gerarEventoExclusao(double pIdReinfEvento) {
 }
 
 void TEvento2055::enviar() {
-    auto q = TGenericReinf::getInstance().getDataSet(
-        "select s.id_reinf_2055, e.id_reinf_evento\n"
-        "  from kalvo_fis.reinf_evento e, kalvo_fis.reinf_2055 s\n"
-        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and e.id_reinf_evento = s.id_reinf_evento\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.tipo_evento = :tipo_evento");
-    q->param("id_reinf_apuracao") = FIdReinfApuracao;
-    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR2055);
-    q->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !q->eof(); q->next()) {
-        transmissor.limparTransmissor();
-        FIdEvento = q->field("id_reinf_evento");
-        carregarDados(transmissor.eventos(), q->field("id_reinf_2055").asDouble());
-        transmissor.enviarEvento(FIdEvento.asDouble());
-    }
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR2055, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarEvento(eventos, idEvento);
+    });
 }
 
 void TEvento2055::carregarEvento(TEventos& pEventos, double pIdEvento) {

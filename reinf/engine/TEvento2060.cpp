@@ -1,6 +1,7 @@
 #include "reinf/engine/TEvento2060.h"
 
 #include "reinf/engine/LeitorEvento.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
@@ -17,23 +18,10 @@ void TEvento2060::gerarEventoExclusao(double pIdReinfEvento) {
 }
 
 void TEvento2060::enviar() {
-    auto q = TGenericReinf::getInstance().getDataSet(
-        "select e.id_reinf_evento, s.id_reinf_2060\n"
-        "  from kalvo_fis.reinf_evento e, kalvo_fis.reinf_2060 s\n"
-        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and e.id_reinf_evento = s.id_reinf_evento\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.tipo_evento = :tipo_evento");
-    q->param("id_reinf_apuracao") = FIdReinfApuracao;
-    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR2060);
-    q->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !q->eof(); q->next()) {
-        transmissor.limparTransmissor();
-        FIdEvento = q->field("id_reinf_evento");
-        carregarDados(transmissor.eventos(), q->field("id_reinf_2060").asDouble());
-        transmissor.enviarEvento(FIdEvento.asDouble());
-    }
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR2060, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarEvento(eventos, idEvento);
+    });
 }
 
 void TEvento2060::carregarEvento(TEventos& pEventos, double pIdEvento) {

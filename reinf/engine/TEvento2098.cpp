@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TTransmissor.h"
 
 namespace kalvo::reinf {
@@ -12,22 +13,16 @@ void TEvento2098::apurarEvento() {
 }
 
 void TEvento2098::enviar() {
+    RemessaEventos remessa(FIdReinfApuracao);
+    enviar(remessa);
+}
+
+void TEvento2098::enviar(RemessaEventos& pRemessa) {
     FStatus = -1;
-    auto selecao = TGenericReinf::getInstance().getDataSet(
-        "select e.id_reinf_evento from kalvo_fis.reinf_evento e\n"
-        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.tipo_evento = :tipo_evento\n"
-        " order by e.id_reinf_evento");
-    selecao->param("id_reinf_apuracao") = FIdReinfApuracao;
-    selecao->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR2098);
-    selecao->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !selecao->eof(); selecao->next()) {
-        transmissor.limparTransmissor();
-        FIdEvento = selecao->field("id_reinf_evento").asDouble();
-        carregarDados(transmissor.eventos(), FIdEvento);
-        FStatus = transmissor.enviarEvento(FIdEvento);
+    for (double id : pRemessa.pendentes(teR2098)) {
+        if (!pRemessa.continuar(teR2098)) return;
+        FIdEvento = id;
+        FStatus = pRemessa.enviar(teR2098, id, [this](TEventos& e, double i) { carregarDados(e, i); }).status();
     }
 }
 

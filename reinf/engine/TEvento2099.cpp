@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TTransmissor.h"
 
 #include <utility>
@@ -72,18 +73,23 @@ double TEvento2099::eventoPendente() const {
 }
 
 bool TEvento2099::enviar() {
+    RemessaEventos remessa(FIdReinfApuracao);
+    return enviar(remessa);
+}
+
+bool TEvento2099::enviar(RemessaEventos& pRemessa) {
     FStatus = -1;
     const double pendente = eventoPendente();
-    if (pendente <= 0) return false;
-    auto& transmissor = TTransmissor::getInstance();
-    transmissor.limparTransmissor();
+    if (pendente <= 0 || !pRemessa.continuar(teR2099)) return false;
     FIdEvento = pendente;
-    carregarDados(transmissor.eventos(), FIdEvento);
-    FStatus = transmissor.enviarEvento(FIdEvento);
-    FNumeroProtocolo = transmissor.ultimoProtocolo();
-    const db::DateTime processamento = transmissor.ultimaDataProcessamento();
-    FDataTransmissao = processamento.isZero() ? db::DateTime::today() : processamento;
+    registrarResultado(pRemessa.enviar(teR2099, FIdEvento, [this](TEventos& e, double id) { carregarDados(e, id); }));
     return true;
+}
+
+void TEvento2099::registrarResultado(const ResultadoTransmissao& pResultado) {
+    FStatus = pResultado.status();
+    FNumeroProtocolo = pResultado.protocolo;
+    FDataTransmissao = pResultado.dataProcessamento.isZero() ? db::DateTime::today() : pResultado.dataProcessamento;
 }
 
 void TEvento2099::carregarDados(TEventos& pEventos, double pIdEvento) const {

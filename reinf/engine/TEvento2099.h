@@ -7,6 +7,9 @@
 
 namespace kalvo::reinf {
 
+class RemessaEventos;
+struct ResultadoTransmissao;
+
 // R-2099 (evtFechaEvPer): closing of the R-2000 series of the apuração's period.
 //
 // The pending closing row is sent only when every event created before it in the apuração (R-1000, R-1070,
@@ -21,6 +24,10 @@ public:
     // Sends the first pending R-2099 that passes the guard; true when one was found. Status is -1 when none
     // was sent, else the transmitter's result; NumeroProtocolo and DataTransmissao come from that send.
     bool enviar();
+    // The same within an operation's sending (its progress, cancellation and outcomes).
+    bool enviar(RemessaEventos& pRemessa);
+    // Status, NumeroProtocolo and DataTransmissao from an outcome of this closing's row.
+    void registrarResultado(const ResultadoTransmissao& pResultado);
     // Clears the R-2099 list of pEventos and fills it from the pending row pIdEvento (left empty when the row
     // is not an R-2099 in "NE" of this apuração).
     void carregarDados(TEventos& pEventos, double pIdEvento) const;

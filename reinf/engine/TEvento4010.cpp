@@ -2,6 +2,7 @@
 
 #include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/LeitorRetencao.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 
 namespace kalvo::reinf {
@@ -21,8 +22,7 @@ const LeitorRetencao& leitor() {
         "       case when coalesce(nr.rra, 'N') = 'S' then 'S' else '' end indRRA,\n"
         "       case when coalesce(nr.fci, 'N') = 'S' then '1' else '' end indFciScp,\n"
         "       case when reinf.codigo_natureza_rendimento = '12052' then reinf.data_encerramento end dtEscrCont,\n"
-        "       reinf.observacao observacaoR4010",
-        "e.id_reinf_evento");
+        "       reinf.observacao observacaoR4010");
     return instancia;
 }
 
@@ -33,8 +33,9 @@ void TEvento4010::ApurarEvento() {
 }
 
 void TEvento4010::Enviar() {
-    leitor().enviar(FIdReinfApuracao, FIdEvento, [this](TEventos& eventos, double fornecedor, double idEvento) {
-        carregarDados(eventos, FIdReinfApuracao, fornecedor, idEvento);
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR4010, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarEvento(eventos, idEvento);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/LeitorRetencao.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 
 namespace kalvo::reinf {
@@ -25,8 +26,7 @@ const LeitorRetencao& leitor() {
         "       reinf.base_pis_pasep vlrBasePP, reinf.valor_pis_pasep vlrPP,\n"
         "       case when coalesce(nr.fci, 'N') = 'S' then '1' else '' end indFciScp,\n"
         "       case when reinf.codigo_natureza_rendimento = '12052' then reinf.data_encerramento end dtEscrCont,\n"
-        "       reinf.observacao observacaoR4020",
-        "s.codigo_fornecedor, e.id_reinf_evento");
+        "       reinf.observacao observacaoR4020");
     return instancia;
 }
 
@@ -37,8 +37,9 @@ void TEvento4020::ApurarEvento() {
 }
 
 void TEvento4020::Enviar() {
-    leitor().enviar(FIdReinfApuracao, FIdEvento, [this](TEventos& eventos, double fornecedor, double idEvento) {
-        carregarDados(eventos, FIdReinfApuracao, fornecedor, idEvento);
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR4020, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarEvento(eventos, idEvento);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "reinf/engine/TEvento4080.h"
 
 #include "reinf/engine/LeitorEvento.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TGenericReinf.h"
 
 namespace kalvo::reinf {
@@ -47,19 +48,9 @@ void TEvento4080::ApurarEvento() {
 }
 
 void TEvento4080::Enviar() {
-    auto selecao = L::pendentes(
-        "select s.id_entidade_fonte_pagadora, e.id_reinf_evento\n"
-        "  from kalvo_fis.reinf_evento e\n"
-        "  join kalvo_fis.reinf_4080 s on s.id_reinf_evento = e.id_reinf_evento\n"
-        " where e.tipo_evento = :tipo_evento\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        " group by s.id_entidade_fonte_pagadora, e.id_reinf_evento\n"
-        " order by s.id_entidade_fonte_pagadora, e.id_reinf_evento",
-        FIdReinfApuracao, teR4080);
-    L::enviarCada(*selecao, [this](TEventos& eventos, const db::Query& linha) {
-        FIdEvento = linha.field("id_reinf_evento").asDouble();
-        carregarDados(eventos, FIdReinfApuracao, linha.field("id_entidade_fonte_pagadora").asDouble());
+    RemessaEventos(FIdReinfApuracao).enviarPendentes(teR4080, [this](TEventos& eventos, double idEvento) {
+        FIdEvento = idEvento;
+        carregarEvento(eventos, idEvento);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TTransmissor.h"
 
 namespace kalvo::reinf {
@@ -17,7 +18,7 @@ void TEvento4099::apurarEvento() {
     LeitorEvento::executarPacote("GERAREVENTOR4099", FIdReinfApuracao);
 }
 
-double TEvento4099::eventoPendente() const {
+double TEvento4099::eventoPendente(bool pReabertura) const {
     std::string lista;
     for (std::size_t i = 0; i < std::size(kGuardados); ++i)
         lista += (i ? ", :guardado_" : ":guardado_") + std::to_string(i);
@@ -26,6 +27,7 @@ double TEvento4099::eventoPendente() const {
         " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
         "   and e.situacao_rfb = 'NE'\n"
         "   and e.tipo_evento = :tipo_evento\n"
+        "   and e.reabertura = :reabertura\n"
         "   and not exists (select 1 from kalvo_fis.reinf_evento r\n"
         "                    where r.id_reinf_apuracao = e.id_reinf_apuracao\n"
         "                      and r.id_reinf_evento < e.id_reinf_evento\n"
@@ -34,6 +36,7 @@ double TEvento4099::eventoPendente() const {
         " order by e.id_reinf_evento");
     q->param("id_reinf_apuracao") = FIdReinfApuracao;
     q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR4099);
+    q->param("reabertura") = pReabertura ? 1.0 : 0.0;
     for (std::size_t i = 0; i < std::size(kGuardados); ++i)
         q->param("guardado_" + std::to_string(i)) = TGenericReinf::tipoEventoStr(kGuardados[i]);
     q->open();
@@ -41,18 +44,43 @@ double TEvento4099::eventoPendente() const {
 }
 
 bool TEvento4099::enviar(bool pFechamento) {
+    RemessaEventos remessa(FIdReinfApuracao);
+    return enviar(remessa, pFechamento);
+}
+
+bool TEvento4099::enviar(RemessaEventos& pRemessa, bool pReabertura) {
     FStatus = -1;
-    const double pendente = eventoPendente();
-    if (pendente <= 0) return false;
-    auto& transmissor = TTransmissor::getInstance();
-    transmissor.limparTransmissor();
+    const double pendente = eventoPendente(pReabertura);
+    if (pendente <= 0 || !pRemessa.continuar(teR4099)) return false;
     FIdEvento = pendente;
-    carregarDados(transmissor.eventos(), FIdEvento, pFechamento);
-    FStatus = transmissor.enviarEvento(FIdEvento);
-    FNumeroProtocolo = transmissor.ultimoProtocolo();
-    const db::DateTime processamento = transmissor.ultimaDataProcessamento();
-    FDataTransmissao = processamento.isZero() ? db::DateTime::today() : processamento;
+    registrarResultado(pRemessa.enviar(teR4099, FIdEvento, [this, pReabertura](TEventos& e, double id) {
+        carregarDados(e, id, pReabertura);
+    }));
     return true;
+}
+
+void TEvento4099::registrarResultado(const ResultadoTransmissao& pResultado) {
+    FStatus = pResultado.status();
+    FNumeroProtocolo = pResultado.protocolo;
+    FDataTransmissao = pResultado.dataProcessamento.isZero() ? db::DateTime::today() : pResultado.dataProcessamento;
+}
+
+void TEvento4099::apurarReabertura() {
+    apurarEvento();
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "update kalvo_fis.reinf_evento set reabertura = 1\n"
+        " where id_reinf_apuracao = :id_reinf_apuracao and tipo_evento = :tipo_evento and situacao_rfb = 'NE'");
+    q->param("id_reinf_apuracao") = FIdReinfApuracao;
+    q->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR4099);
+    q->execSql();
+}
+
+bool TEvento4099::ehReabertura(double pIdEvento) const {
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select reabertura from kalvo_fis.reinf_evento where id_reinf_evento = :id_reinf_evento");
+    q->param("id_reinf_evento") = pIdEvento;
+    q->open();
+    return !q->eof() && q->field("reabertura").asDouble() == 1;
 }
 
 void TEvento4099::carregarDados(TEventos& pEventos, double pIdEvento, bool pReabertura) const {

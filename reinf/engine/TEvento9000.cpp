@@ -5,6 +5,8 @@
 #include "db/StoredProc.h"
 #include "reinf/engine/LeitorEvento.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/RemessaEventos.h"
+#include "reinf/engine/ErroReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
 #include <exception>
@@ -41,29 +43,23 @@ void TEvento9000::apurarEvento(const std::string& pTipoEvento) {
 }
 
 void TEvento9000::enviar() {
-    auto selecao = TGenericReinf::getInstance().getDataSet(
-        "select er.tipo_evento tipo_evento_referencia, e.id_reinf_evento\n"
-        "  from kalvo_fis.reinf_evento e\n"
-        "  join kalvo_fis.reinf_evento er on e.id_reinf_evento_referencia = er.id_reinf_evento\n"
-        " where e.id_reinf_apuracao = :id_reinf_apuracao\n"
-        "   and e.situacao_rfb = 'NE'\n"
-        "   and e.tipo_evento = :tipo_evento\n"
-        " order by e.id_reinf_evento");
-    selecao->param("id_reinf_apuracao") = FIdReinfApuracao;
-    selecao->param("tipo_evento") = TGenericReinf::tipoEventoStr(teR9000);
-    selecao->open();
-    auto& transmissor = TTransmissor::getInstance();
-    for (; !selecao->eof(); selecao->next()) {
-        FIdEvento = selecao->field("id_reinf_evento").asDouble();
-        FIdEventoTransmissao = FIdEvento;
-        transmissor.limparTransmissor();
-        carregarDados(transmissor.eventos(), FIdEvento);
-        FStatus = transmissor.enviarEvento(FIdEventoTransmissao);
-        if (FStatus != 0)
-            throw std::runtime_error("Não foi possivel realizar a exclusão do evento previamente transmitido. "
-                                     "Segue abaixo o retorno da Receita.\r" +
-                                     transmissor.ultimaMensagem());
-        liberarExcluido(TGenericReinf::tipoEvento(selecao->field("tipo_evento_referencia").asString()), FIdEvento);
+    RemessaEventos remessa(FIdReinfApuracao);
+    enviar(remessa);
+}
+
+void TEvento9000::enviar(RemessaEventos& pRemessa) {
+    for (double id : pRemessa.pendentes(teR9000)) {
+        if (!pRemessa.continuar(teR9000)) return;
+        FIdEvento = id;
+        const ResultadoTransmissao r =
+            pRemessa.enviar(teR9000, id, [this](TEventos& e, double i) { carregarDados(e, i); });
+        FStatus = r.status();
+        // Received and still in processing is not a failure: the consultation that finds it authorised releases
+        // the excluded event's lines. A refusal or rejection stops here with the authority's reasons.
+        if (FStatus == 1)
+            throw ErroReinf(ErroReinf::Codigo::Geral,
+                            "Não foi possivel realizar a exclusão do evento previamente transmitido. Segue abaixo o "
+                            "retorno da Receita.\r" + r.textoMensagens());
     }
 }
 

@@ -1,8 +1,12 @@
 #include "reinf/engine/TReinfApuracao.h"
 
 #include "db/Query.h"
+#include "db/SharedRoutines.h"
 #include "db/StoredProc.h"
 #include "db/Value.h"
+#include "reinf/engine/ErroReinf.h"
+#include "reinf/engine/FamiliaEvento.h"
+#include "reinf/engine/RemessaEventos.h"
 #include "reinf/engine/TEvento1000.h"
 #include "reinf/engine/TEvento1070.h"
 #include "reinf/engine/TEvento2010.h"
@@ -30,27 +34,35 @@ namespace {
 
 constexpr int kEsperaFechamentoMs = 3000;
 
-std::string texto(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
-std::string texto(const std::string& v) { return v; }
-
-std::string situacaoRfb(double idEvento)
-{
-    auto q = TGenericReinf::getInstance().getDataSet(
-        "SELECT situacao_rfb FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
-    q->param("id") = idEvento;
-    q->open();
-    return q->eof() ? std::string() : texto(q->field("situacao_rfb"));
-}
+std::string textoId(double id) { return db::Value(id).asString(); }
 
 // A closing that came back in processing with a protocol is consulted once, after the pause.
 template <typename Fechamento>
-void consultarSeEmProcessamento(Fechamento& fechamento, const TReinfApuracao::Espera& espera)
+void consultarSeEmProcessamento(Fechamento& fechamento, RemessaEventos& remessa, const TReinfApuracao::Espera& espera)
 {
-    const std::string protocolo = texto(fechamento.NumeroProtocolo());
-    if (fechamento.Status() != 2 || protocolo.empty())
+    if (fechamento.Status() != 2 || fechamento.NumeroProtocolo().empty())
         return;
     espera(kEsperaFechamentoMs);
-    fechamento.consultar(protocolo, fechamento.IdEvento());
+    ResultadoTransmissao r =
+        TTransmissor::getInstance().consultarProtocolo(fechamento.NumeroProtocolo(), fechamento.IdEvento());
+    if (r.desfecho == ResultadoTransmissao::Desfecho::SemResposta)
+        return;
+    fechamento.registrarResultado(r);
+    remessa.guardar(std::move(r));
+}
+
+// Whether a row of that type (and, for R-4099, that kind) with one of the given situations exists.
+bool existeReabertura(double idApuracao, const char* situacoes)
+{
+    auto q = TGenericReinf::getInstance().getDataSet(
+        std::string("select count(*) n from kalvo_fis.reinf_evento\n"
+                    " where id_reinf_apuracao = :id_reinf_apuracao\n"
+                    "   and (tipo_evento = 'R2098' or (tipo_evento = 'R4099' and reabertura = 1))\n"
+                    "   and situacao_rfb in (") +
+        situacoes + ")");
+    q->param("id_reinf_apuracao") = idApuracao;
+    q->open();
+    return q->field("n").asDouble() > 0;
 }
 
 } // namespace
@@ -85,18 +97,30 @@ void TReinfApuracao::definirEspera(Espera espera)
 
 void TReinfApuracao::configurar() { TTransmissor::getInstance().configurarTransmissor(FIdApuracaoReinf); }
 
-void TReinfApuracao::gerarDadosContribuinteReinf() { FEvento1000->apurarEvento(); }
-void TReinfApuracao::gerarProcessosJudiciais() { FEvento1070->apurarEvento(); }
-void TReinfApuracao::gerarServicosTomados() { FEvento2010->apurarEvento(); }
-void TReinfApuracao::gerarComercializacaoProducao() { FEvento2050->apurarEvento(); }
-void TReinfApuracao::gerarAquisicaoProducaoRural() { FEvento2055->apurarEvento(); }
-void TReinfApuracao::gerarCPRB() { FEvento2060->apurarEvento(); }
-void TReinfApuracao::GerarPagamentosCreditosPessoaFisica() { FEvento4010->ApurarEvento(); }
-void TReinfApuracao::GerarPagamentosCreditosPessoaJuridica() { FEvento4020->ApurarEvento(); }
-void TReinfApuracao::GerarPagamentosCreditosNaoIdentificados() { FEvento4040->ApurarEvento(); }
-void TReinfApuracao::GerarRetencaRecebimento() { FEvento4080->ApurarEvento(); }
-void TReinfApuracao::gerarFechamento() { FEvento2099->apurarEvento(); }
-void TReinfApuracao::gerarFechamento4099() { FEvento4099->apurarEvento(); }
+void TReinfApuracao::registrarApuracao()
+{
+    db::Database& database = TGenericReinf::getInstance().database();
+    db::Query q(database);
+    q.setSql("UPDATE kalvo_fis.reinf_apuracao SET usuario_apuracao = :usuario, data_apuracao = :data "
+             "WHERE id_reinf_apuracao = :id");
+    q.param("usuario") = db::SharedRoutines::DatabaseUser(database);
+    q.param("data") = db::SharedRoutines::ServerDateTime(database);
+    q.param("id") = FIdApuracaoReinf;
+    q.execSql();
+}
+
+void TReinfApuracao::gerarDadosContribuinteReinf() { FEvento1000->apurarEvento(); registrarApuracao(); }
+void TReinfApuracao::gerarProcessosJudiciais() { FEvento1070->apurarEvento(); registrarApuracao(); }
+void TReinfApuracao::gerarServicosTomados() { FEvento2010->apurarEvento(); registrarApuracao(); }
+void TReinfApuracao::gerarComercializacaoProducao() { FEvento2050->apurarEvento(); registrarApuracao(); }
+void TReinfApuracao::gerarAquisicaoProducaoRural() { FEvento2055->apurarEvento(); registrarApuracao(); }
+void TReinfApuracao::gerarCPRB() { FEvento2060->apurarEvento(); registrarApuracao(); }
+void TReinfApuracao::GerarPagamentosCreditosPessoaFisica() { FEvento4010->ApurarEvento(); registrarApuracao(); }
+void TReinfApuracao::GerarPagamentosCreditosPessoaJuridica() { FEvento4020->ApurarEvento(); registrarApuracao(); }
+void TReinfApuracao::GerarPagamentosCreditosNaoIdentificados() { FEvento4040->ApurarEvento(); registrarApuracao(); }
+void TReinfApuracao::GerarRetencaRecebimento() { FEvento4080->ApurarEvento(); registrarApuracao(); }
+void TReinfApuracao::gerarFechamento() { FEvento2099->apurarEvento(); registrarApuracao(); }
+void TReinfApuracao::gerarFechamento4099() { FEvento4099->apurarEvento(); registrarApuracao(); }
 
 void TReinfApuracao::excluirServicosTomados()
 {
@@ -140,38 +164,74 @@ void TReinfApuracao::ExcluirPagamentosCreditosPessoaJuridica(double pIdReinfEven
     FEvento9000->enviar();
 }
 
+void TReinfApuracao::prepararExclusao(double pIdReinfEvento)
+{
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "SELECT tipo_evento FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id AND id_reinf_apuracao = :apuracao");
+    q->param("id") = pIdReinfEvento;
+    q->param("apuracao") = FIdApuracaoReinf;
+    q->open();
+    if (q->eof())
+        throw ErroReinf(ErroReinf::Codigo::Configuracao,
+                        "Evento " + textoId(pIdReinfEvento) + " não encontrado nesta apuração.");
+    const FamiliaEvento& familia = familiaEvento(TGenericReinf::tipoEvento(q->field("tipo_evento").asString()));
+    if (!familia.prepararExclusao)
+        throw ErroReinf(ErroReinf::Codigo::Configuracao,
+                        std::string("A exclusão de eventos ") + familia.rotulo + " não é feita por este módulo.");
+    familia.prepararExclusao(*this, pIdReinfEvento);
+}
+
+void TReinfApuracao::enviarExclusoes(RemessaEventos& pRemessa)
+{
+    configurar();
+    FEvento9000->enviar(pRemessa);
+}
+
 void TReinfApuracao::enviarApuracao()
+{
+    RemessaEventos remessa(FIdApuracaoReinf);
+    enviarApuracao(remessa);
+}
+
+void TReinfApuracao::enviarApuracao(RemessaEventos& pRemessa)
 {
     try {
         configurar();
-        FEvento1000->enviar();
-        FEvento1070->enviar();
-        FEvento2010->enviar();
-        FEvento2050->enviar();
-        FEvento2055->enviar();
-        FEvento2060->enviar();
-        FEvento4010->Enviar();
-        FEvento4020->Enviar();
-        FEvento4040->Enviar();
-        FEvento4080->Enviar();
-        if (FEvento2099->enviar())
-            consultarSeEmProcessamento(*FEvento2099, espera_);
-        if (FEvento4099->enviar(false))
-            consultarSeEmProcessamento(*FEvento4099, espera_);
+        int previstos = 0;
+        for (const auto& f : familiasEvento())
+            if (f.papel == FamiliaEvento::Papel::Tabela || f.papel == FamiliaEvento::Papel::Periodico ||
+                f.papel == FamiliaEvento::Papel::Fechamento)
+                previstos += static_cast<int>(pRemessa.pendentes(f.tipo).size());
+        pRemessa.definirPrevistos(previstos);
+        for (const auto& f : familiasEvento()) {
+            if (f.papel != FamiliaEvento::Papel::Tabela && f.papel != FamiliaEvento::Papel::Periodico)
+                continue;
+            if (!pRemessa.enviarPendentes(f.tipo, [&](TEventos& e, double id) { f.carregar(*this, e, id); }))
+                return;
+        }
+        if (FEvento2099->enviar(pRemessa))
+            consultarSeEmProcessamento(*FEvento2099, pRemessa, espera_);
+        if (FEvento4099->enviar(pRemessa, false))
+            consultarSeEmProcessamento(*FEvento4099, pRemessa, espera_);
     } catch (const std::exception& e) {
-        throw std::runtime_error(std::string("Erro ao Tentar Transmitir. ") + e.what());
+        throw ErroReinf::de(e, "Erro ao Tentar Transmitir. ");
     }
+}
+
+void TReinfApuracao::recuperarEnvios(RemessaEventos& pRemessa)
+{
+    const auto pendentes = pRemessa.tentativasPendentes();
+    if (pendentes.empty())
+        return;
+    configurar();
+    for (double id : pendentes)
+        pRemessa.guardar(TTransmissor::getInstance().recuperarTentativa(id));
 }
 
 void TReinfApuracao::consultarRegistro(const std::string& pNumeroProtocolo, double pIdEvento)
 {
     configurar();
-    const bool jaAutorizado = situacaoRfb(pIdEvento) == "A";
-    TTransmissor::getInstance().consultar(pNumeroProtocolo, pIdEvento);
-    // An R-1000 left in processing by its send and authorised now records its validity exactly as one
-    // authorised in the answer to the send; consulting an event authorised before leaves it as recorded.
-    if (!jaAutorizado)
-        FEvento1000->registrarValidadeSeAutorizado(pIdEvento);
+    TTransmissor::getInstance().consultarProtocolo(pNumeroProtocolo, pIdEvento);
 }
 
 void TReinfApuracao::consultarFechamento(const std::string& pNumeroProtocolo, double pIdEvento)
@@ -198,12 +258,27 @@ int TReinfApuracao::reabrirApuracao()
 
 void TReinfApuracao::reabrirReinf()
 {
-    configurar();
-    FEvento2098->apurarEvento();
-    FEvento2098->enviar();
-    FEvento4099->apurarEvento();
-    FEvento4099->enviar(true);
+    gerarReabertura();
+    RemessaEventos remessa(FIdApuracaoReinf);
+    enviarReabertura(remessa);
 }
+
+void TReinfApuracao::gerarReabertura()
+{
+    if (possuiReaberturaPendente())
+        return;
+    FEvento2098->apurarEvento();
+    FEvento4099->apurarReabertura();
+}
+
+void TReinfApuracao::enviarReabertura(RemessaEventos& pRemessa)
+{
+    configurar();
+    FEvento2098->enviar(pRemessa);
+    FEvento4099->enviar(pRemessa, true);
+}
+
+bool TReinfApuracao::possuiReaberturaPendente() const { return existeReabertura(FIdApuracaoReinf, "'NE', 'P'"); }
 
 std::string TReinfApuracao::documentoAssinado(double pIdEvento)
 {
@@ -213,43 +288,15 @@ std::string TReinfApuracao::documentoAssinado(double pIdEvento)
     q->param("apuracao") = FIdApuracaoReinf;
     q->open();
     if (q->eof())
-        throw std::runtime_error("Evento " + db::Value(pIdEvento).asString() + " não encontrado nesta apuração.");
+        throw std::runtime_error("Evento " + textoId(pIdEvento) + " não encontrado nesta apuração.");
     const std::string tipo = q->field("tipo_evento").asString();
+    const FamiliaEvento& familia = familiaEvento(TGenericReinf::tipoEvento(tipo));
     configurar();
     TTransmissor& transmissor = TTransmissor::getInstance();
     transmissor.limparTransmissor();
-    if (tipo == "R1000")
-        FEvento1000->carregarDados(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R1070")
-        FEvento1070->carregarDados(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R2010")
-        FEvento2010->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R2050")
-        FEvento2050->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R2055")
-        FEvento2055->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R2060")
-        FEvento2060->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R4010")
-        FEvento4010->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R4020")
-        FEvento4020->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R4040")
-        FEvento4040->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R4080")
-        FEvento4080->carregarEvento(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R2098")
-        FEvento2098->carregarDados(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R2099")
-        FEvento2099->carregarDados(transmissor.eventos(), pIdEvento);
-    else if (tipo == "R4099")
-        FEvento4099->carregarDados(transmissor.eventos(), pIdEvento, false);
-    else if (tipo == "R9000")
-        FEvento9000->carregarDados(transmissor.eventos(), pIdEvento);
-    else
-        throw std::runtime_error("O documento de um evento " + tipo + " não é gerado por este módulo.");
+    familia.carregar(*this, transmissor.eventos(), pIdEvento);
     if (transmissor.eventos().Count() == 0)
-        throw std::runtime_error("O evento " + db::Value(pIdEvento).asString() + " não está pendente de envio.");
+        throw std::runtime_error("O evento " + textoId(pIdEvento) + " não está pendente de envio.");
     transmissor.eventos().GerarXMLs();
     std::string documento;
     transmissor.eventos().ReinfEventos.ParaCada([&](TReinfEvento& e) { documento += e.XML; });
@@ -257,9 +304,50 @@ std::string TReinfApuracao::documentoAssinado(double pIdEvento)
     return documento;
 }
 
+std::vector<std::string> TReinfApuracao::validarPendentes()
+{
+    configurar();
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    std::vector<std::string> problemas;
+    RemessaEventos remessa(FIdApuracaoReinf);
+    for (const auto& f : familiasEvento()) {
+        for (double id : remessa.pendentes(f.tipo)) {
+            transmissor.limparTransmissor();
+            try {
+                f.carregar(*this, transmissor.eventos(), id);
+                transmissor.eventos().GerarXMLs();
+            } catch (const std::exception& e) {
+                problemas.push_back(std::string(f.rotulo) + ", evento " + textoId(id) + ": " + e.what());
+            }
+        }
+    }
+    transmissor.limparTransmissor();
+    return problemas;
+}
+
 bool TReinfApuracao::PossuiFechamentoAutrorizado() const
 {
-    return TGenericReinf::getInstance().eventoAutorizadoNaReceita(teR2099, FIdApuracaoReinf) > 0;
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select count(*) n from kalvo_fis.reinf_evento f\n"
+        " where f.id_reinf_apuracao = :id_reinf_apuracao and f.tipo_evento = 'R2099' and f.situacao_rfb = 'A'\n"
+        "   and not exists (select 1 from kalvo_fis.reinf_evento r\n"
+        "                    where r.id_reinf_apuracao = f.id_reinf_apuracao and r.tipo_evento = 'R2098'\n"
+        "                      and r.situacao_rfb = 'A' and r.id_reinf_evento > f.id_reinf_evento)");
+    q->param("id_reinf_apuracao") = FIdApuracaoReinf;
+    q->open();
+    return q->field("n").asDouble() > 0;
+}
+
+bool TReinfApuracao::PossuiFechamento4099Autorizado() const
+{
+    auto q = TGenericReinf::getInstance().getDataSet(
+        "select f.reabertura from kalvo_fis.reinf_evento f\n"
+        " where f.id_reinf_evento = (select max(x.id_reinf_evento) from kalvo_fis.reinf_evento x\n"
+        "                             where x.id_reinf_apuracao = :id_reinf_apuracao and x.tipo_evento = 'R4099'\n"
+        "                               and x.situacao_rfb = 'A')");
+    q->param("id_reinf_apuracao") = FIdApuracaoReinf;
+    q->open();
+    return !q->eof() && q->field("reabertura").asDouble() == 0;
 }
 
 } // namespace kalvo::reinf

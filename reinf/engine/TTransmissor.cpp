@@ -9,11 +9,16 @@
 #include "reinf/documents/TWebServices.h"
 #include "reinf/engine/ReinfSettings.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/ErroReinf.h"
+#include "reinf/engine/RegistroResultado.h"
+#include "reinf/documents/RetornoXml.h"
+#include "db/Value.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -55,52 +60,30 @@ db::DateTime dataIso(const std::string& texto)
     return d;
 }
 
-std::string juntarLinhas(const std::vector<std::string>& linhas)
-{
-    std::string r;
-    for (std::size_t i = 0; i < linhas.size(); ++i) {
-        if (i)
-            r += '\r';
-        r += linhas[i];
-    }
-    return r;
-}
+using Desfecho = ResultadoTransmissao::Desfecho;
 
-// State of an event row for a cdRetorno of an event return document.
-std::string situacaoPorRetorno(const std::string& cdRetorno)
+// Outcome of an event for the cdRetorno of its return document (0 authorised, 1 rejected, 2 in processing).
+std::optional<Desfecho> desfechoPorRetorno(const std::string& cdRetorno)
 {
     if (cdRetorno == "0")
-        return "A";
+        return Desfecho::Autorizado;
     if (cdRetorno == "1")
-        return "NE";
+        return Desfecho::Rejeitado;
     if (cdRetorno == "2")
-        return "P";
-    return "";
+        return Desfecho::EmProcessamento;
+    return std::nullopt;
 }
 
-int paraInteiro(const std::string& texto, int padrao)
+std::string tipoDoEvento(double idEvento)
 {
-    try {
-        std::size_t pos = 0;
-        int v = std::stoi(texto, &pos);
-        return pos == texto.size() ? v : padrao;
-    } catch (const std::exception&) {
-        return padrao;
-    }
-}
-
-// The receipt of an authorised event (nrRecArqBase) is what a later exclusion must cite; under the 2.x
-// layouts the protocol recorded on the row is the batch's, so the receipt is kept in its own column.
-void gravarRecibo(double idEvento, const std::string& recibo)
-{
-    if (recibo.empty())
-        return;
     db::Query q(TGenericReinf::getInstance().database());
-    q.setSql("UPDATE kalvo_fis.reinf_evento SET numero_recibo = :recibo WHERE id_reinf_evento = :id");
-    q.param("recibo") = recibo;
+    q.setSql("SELECT tipo_evento FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
     q.param("id") = idEvento;
-    q.execSql();
+    q.open();
+    return q.eof() ? std::string() : q.field("tipo_evento").asString();
 }
+
+std::string textoChave(double id) { return db::Value(id).asString(); }
 
 // Whether a document in the model has the Id of the batch last sent for row idEvento.
 bool repeteIdDoEnvioAnterior(TEventos& eventos, double idEvento)
@@ -119,11 +102,8 @@ bool repeteIdDoEnvioAnterior(TEventos& eventos, double idEvento)
     return repete;
 }
 
-// Raised inside a consultation when the authority answers MS0008: the status read so far is returned and
-// nothing is recorded.
-struct ConsultaInterrompida {
-    int status;
-};
+// Raised inside a consultation when the authority answers MS0008: nothing is recorded.
+struct ConsultaInterrompida {};
 
 } // namespace
 
@@ -136,6 +116,14 @@ TTransmissor& TTransmissor::getInstance()
 TTransmissor::TTransmissor()
     : eventos_(std::make_unique<TEventos>(configuracao_)), webServices_(std::make_unique<TWebServices>())
 {
+}
+
+void TTransmissor::definirAvisos(Aviso aviso) { aviso_ = std::move(aviso); }
+
+void TTransmissor::avisar(const std::string& aviso) const
+{
+    if (aviso_)
+        aviso_(aviso);
 }
 
 TTransmissor::~TTransmissor() = default;
@@ -161,7 +149,8 @@ void TTransmissor::configurarTransmissor(double pIdApuracaoReinf)
     q.param("id") = pIdApuracaoReinf;
     q.open();
     if (q.eof())
-        throw std::runtime_error("Não foi possivel localizar parametros NFe para a empresa correspondente! Verifique!");
+        throw ErroReinf(ErroReinf::Codigo::Configuracao,
+                        "Não foi possivel localizar parametros NFe para a empresa correspondente! Verifique!");
 
     // The batch identifies the taxpayer by the 14 digits of the CNPJ: a cgc stored with punctuation is cleaned.
     idContribuinte_ = somenteDigitos(q.field("cgc").asString());
@@ -171,12 +160,17 @@ void TTransmissor::configurarTransmissor(double pIdApuracaoReinf)
     const std::string caminho = q.field("dfe_caminho_certificado").asString();
     std::error_code ec;
     if (caminho.empty() || !std::filesystem::is_regular_file(caminho, ec))
-        throw std::runtime_error("Certificado não encontrado (" + caminho + ")! Verifique!");
+        throw ErroReinf(ErroReinf::Codigo::Certificado, "Certificado não encontrado (" + caminho + ")! Verifique!");
     if (versao < 0 || versao > static_cast<int>(TVersaoReinf::v2_01_02))
         throw std::runtime_error("Versão de leiaute do EFD-Reinf desconhecida para a data atual: " +
                                  std::to_string(versao));
 
-    auto certificado = Certificate::fromPfxFile(caminho, q.field("dfe_senha_certificado").asString());
+    std::shared_ptr<const Certificate> certificado;
+    try {
+        certificado = Certificate::fromPfxFile(caminho, q.field("dfe_senha_certificado").asString());
+    } catch (const std::exception& e) {
+        throw ErroReinf::de(e);
+    }
     q.close();
 
     configuracao_.VersaoDF = static_cast<TVersaoReinf>(versao);
@@ -193,196 +187,316 @@ void TTransmissor::configurarTransmissor(double pIdApuracaoReinf)
     conexao.idContribuinte = idContribuinte_;
     conexao.certificado = certificado;
     conexao.settings = wsSettings_;
+    conexao.log = [this](const std::string& aviso) { avisar(aviso); };
     webServices_->Configurar(std::move(conexao));
 }
 
 void TTransmissor::limparTransmissor() { eventos_->Clear(); }
 
-int TTransmissor::enviarEvento(double pIdEvento)
+ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRejeitado)
 {
-    int resultado = -1;
+    ResultadoTransmissao resultado;
+    resultado.idEvento = pIdEvento;
     if (eventos_->Count() == 0)
         return resultado;
     if (!configuracao_.Certificado)
-        throw std::runtime_error("Transmissor não configurado: chame a configuração da apuração antes de enviar.");
+        throw ErroReinf(ErroReinf::Codigo::Configuracao,
+                        "Transmissor não configurado: chame a configuração da apuração antes de enviar.");
+    const std::string tipo = tipoDoEvento(pIdEvento);
+    resultado.tipoEvento = tipo;
 
-    // AssinarEventos: generate, sign and validate; then the batch send. Errors here reach the caller and
-    // nothing is recorded on the row.
-    eventos_->GerarXMLs();
-    // An event's Id carries the second it was generated in and the row's key: a row sent again within the
-    // same second as its previous send (a rejection corrected at once) would repeat the Id, which the
-    // authority refuses as already received. The documents then wait for the next second and are made anew.
-    if (repeteIdDoEnvioAnterior(*eventos_, pIdEvento)) {
-        const auto agora = std::chrono::system_clock::now();
-        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(agora) + std::chrono::milliseconds(1010));
-        eventos_->ReinfEventos.ParaCada([](TReinfEvento& e) { e.Id.clear(); });
+    try {
+        // AssinarEventos: generate, sign and validate. Errors here reach the caller and nothing is recorded.
         eventos_->GerarXMLs();
+        // An event's Id carries the second it was generated in and the row's key: a row sent again within the
+        // same second as its previous send (a rejection corrected at once) would repeat the Id, which the
+        // authority refuses as already received. The documents then wait for the next second and are made anew.
+        if (repeteIdDoEnvioAnterior(*eventos_, pIdEvento)) {
+            const auto agora = std::chrono::system_clock::now();
+            std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(agora) +
+                                          std::chrono::milliseconds(1010));
+            eventos_->ReinfEventos.ParaCada([](TReinfEvento& e) { e.Id.clear(); });
+            eventos_->GerarXMLs();
+        }
+    } catch (const std::exception& e) {
+        throw ErroReinf::de(e);
     }
     std::vector<std::string> assinados;
-    eventos_->ReinfEventos.ParaCada([&](TReinfEvento& e) { assinados.push_back(e.XML); });
-    webServices_->EnvioLote.Enviar(assinados);
+    std::string idDocumento, hash;
+    eventos_->ReinfEventos.ParaCada([&](TReinfEvento& e) {
+        assinados.push_back(e.XML);
+        idDocumento += (idDocumento.empty() ? "" : " ") + e.Id;
+        hash += RegistroResultado::hashDocumento(e.XML);
+    });
+    if (!pReenviarRejeitado) {
+        db::Query anterior(TGenericReinf::getInstance().database());
+        anterior.setSql("SELECT rejeitado, hash_envio, mensagem FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
+        anterior.param("id") = pIdEvento;
+        anterior.open();
+        if (!anterior.eof() && anterior.field("rejeitado").asDouble() == 1 && !anterior.field("hash_envio").isNull() &&
+            anterior.field("hash_envio").asString() == hash) {
+            resultado.desfecho = Desfecho::RejeicaoMantida;
+            const db::Value& mensagem = anterior.field("mensagem");
+            resultado.mensagens.push_back({"", mensagem.isNull() ? std::string() : mensagem.asString(), ""});
+            return resultado;
+        }
+    }
 
-    const bool layout2x = static_cast<int>(configuracao_.VersaoDF) >= kPrimeiroLayout2x;
-    TGenericReinf& registro = TGenericReinf::getInstance();
-    std::string xmlEnviado, xmlRetorno, protocolo, situacao = "NE";
-    db::DateTime data{};
-    const TRetEnvioLote& ret = webServices_->EnvioLote.RetEnvioLote;
-    // What the answer says is collected without letting a reading problem lose the send: the row records
-    // whatever was gathered.
+    // The attempt is on the row before the request leaves: if the answer never comes, the next consultation
+    // or send asks the authority whether this document arrived instead of sending it again blindly.
+    bool tentativaMarcada = false;
     try {
-        xmlEnviado = webServices_->EnvioLote.Lote();
-        xmlRetorno = webServices_->EnvioLote.RetWS();
-        if (xmlRetorno.empty())
-            xmlRetorno = webServices_->EnvioLote.RetornoWS();
-        data = db::SharedRoutines::ServerDateTime(registro.database());
-        if (!webServices_->EnvioLote.RetWS().empty()) {
-            protocolo = ret.dadosRecepcaoLote.protocoloEnvio;
-            if (layout2x)
-                situacao = "P";
+        webServices_->EnvioLote.Enviar(assinados, [&](const std::string& lote) {
+            RegistroResultado::registrarTentativa(pIdEvento, idDocumento, hash, lote);
+            tentativaMarcada = true;
+        });
+    } catch (const std::exception& e) {
+        ErroReinf erro = ErroReinf::de(e);
+        if (!tentativaMarcada)
+            throw erro;
+        if (!erro.podeTerChegado()) {
+            RegistroResultado::descartarTentativa(pIdEvento);
+            throw erro;
         }
-    } catch (const std::exception&) {
+        throw ErroReinf(ErroReinf::Codigo::EnvioSemResposta,
+                        "O envio do evento " + textoChave(pIdEvento) + " (" + tipo + ") ficou sem resposta: " +
+                            erro.what() +
+                            " Antes de qualquer reenvio, a próxima consulta ou envio verificará na Receita se ele "
+                            "chegou.",
+                        erro.causa());
     }
 
-    if (ret.evento.empty()) {
-        if (!xmlRetorno.empty()) {
-            ultimaMensagem_ = xmlRetorno;
-            ultimoProtocolo_ = protocolo;
-            ultimaData_ = data;
-            registro.atualizarEvento(pIdEvento, protocolo, xmlRetorno, data, xmlEnviado, xmlRetorno, situacao);
-        }
-        // The asynchronous answer only carries the protocol: the immediate consultation's status is the
-        // outcome, authorised (0) included; otherwise an event authorised at once would read as "no answer".
-        if (layout2x && !protocolo.empty()) {
-            try {
-                int r = consultar(protocolo, pIdEvento);
-                if (r >= 0)
-                    resultado = r;
-            } catch (const std::exception&) {
+    resultado = lerRecepcao(pIdEvento, tipo);
+    RegistroResultado::registrar(resultado);
+    // The asynchronous answer only carries the protocol: the immediate consultation gives the outcome, authorised
+    // included. When it fails the row stays in processing, to be consulted later.
+    if (resultado.desfecho == Desfecho::EmProcessamento && !resultado.protocolo.empty() &&
+        static_cast<int>(configuracao_.VersaoDF) >= kPrimeiroLayout2x) {
+        try {
+            ResultadoTransmissao consulta = consultarProtocolo(resultado.protocolo, pIdEvento);
+            if (consulta.desfecho != Desfecho::SemResposta) {
+                consulta.xmlEnviado = resultado.xmlEnviado;
+                consulta.xmlRetorno = resultado.xmlRetorno;
+                resultado = std::move(consulta);
             }
-        }
-        return resultado;
-    }
-
-    for (const auto& evento : ret.evento) {
-        std::string protocoloEvento, mensagem;
-        const TEvtTotal& total = evento.evtTotal;
-        const std::string& cd = total.IdeStatus.cdRetorno;
-        db::DateTime dataEvento = dataIso(total.InfoRecEv.dhProcess);
-        if (dataEvento.isZero())
-            dataEvento = data;
-        if (total.InfoRecEv.tpEv == "2099") {
-            protocoloEvento = total.InfoRecEv.nrProtEntr;
-            if (cd == "2")
-                situacao = "P";
-            else if (cd == "1")
-                situacao = "NE";
-        } else {
-            protocoloEvento = total.InfoTotal.nrRecArqBase;
-            situacao = cd == "0" ? "A" : "NE";
-        }
-        std::vector<std::string> linhas;
-        for (const auto& o : total.IdeStatus.regOcorrs)
-            linhas.push_back(o.codResp + " - " + o.dscResp);
-        mensagem = juntarLinhas(linhas);
-        resultado = paraInteiro(cd, -1);
-        ultimaMensagem_ = mensagem;
-        ultimoProtocolo_ = protocoloEvento;
-        ultimaData_ = dataEvento;
-        registro.atualizarEvento(pIdEvento, protocoloEvento, mensagem, dataEvento, xmlEnviado, xmlRetorno, situacao);
-        if (situacao == "A")
-            gravarRecibo(pIdEvento, total.InfoTotal.nrRecArqBase.empty() ? total.InfoRecEv.nrRecArqBase
-                                                                          : total.InfoTotal.nrRecArqBase);
-        if (layout2x && !protocoloEvento.empty()) {
-            try {
-                int r = consultar(protocoloEvento, pIdEvento);
-                if (r >= 0)
-                    resultado = r;
-            } catch (const std::exception&) {
-            }
+        } catch (const std::exception& e) {
+            avisar("O evento " + textoChave(pIdEvento) + " foi recebido pela Receita (protocolo " +
+                   resultado.protocolo + "), mas a consulta do resultado falhou: " + e.what() +
+                   " Consulte-o mais tarde.");
         }
     }
     return resultado;
 }
 
-int TTransmissor::consultar(const std::string& pNumeroProtocolo, double pIdEvento)
+ResultadoTransmissao TTransmissor::lerRecepcao(double pIdEvento, const std::string& pTipo) const
+{
+    const TEnvioLote& envio = webServices_->EnvioLote;
+    const TRetEnvioLote& ret = envio.RetEnvioLote;
+    ResultadoTransmissao r;
+    r.idEvento = pIdEvento;
+    r.tipoEvento = pTipo;
+    r.xmlEnviado = envio.Lote();
+    r.xmlRetorno = envio.RetWS().empty() ? envio.RetornoWS() : envio.RetWS();
+    r.dataProcessamento = db::SharedRoutines::ServerDateTime(TGenericReinf::getInstance().database());
+    const bool layout2x = static_cast<int>(configuracao_.VersaoDF) >= kPrimeiroLayout2x;
+
+    if (ret.evento.empty()) {
+        // 2.x: a batch received carries status 1 and its protocol; anything else is a refusal at reception, and
+        // the events of a refused batch are not at the authority.
+        r.protocolo = ret.dadosRecepcaoLote.protocoloEnvio;
+        if (layout2x && ret.Status.cdStatus == 1 && !r.protocolo.empty()) {
+            r.desfecho = Desfecho::EmProcessamento;
+            return r;
+        }
+        r.desfecho = Desfecho::Recusado;
+        r.mensagens.push_back({std::to_string(ret.Status.cdStatus), "Lote recusado pela Receita: " +
+                                                                       ret.Status.descRetorno, ""});
+        for (const auto& o : ret.Status.Ocorrencias)
+            r.mensagens.push_back({o.Codigo, o.Descricao, o.Localizacao});
+        return r;
+    }
+
+    // 1.x: the events come back in the answer itself.
+    for (const auto& evento : ret.evento) {
+        const TEvtTotal& total = evento.evtTotal;
+        const db::DateTime data = dataIso(total.InfoRecEv.dhProcess);
+        if (!data.isZero())
+            r.dataProcessamento = data;
+        const auto desfecho = desfechoPorRetorno(total.IdeStatus.cdRetorno);
+        r.desfecho = desfecho.value_or(Desfecho::Rejeitado);
+        r.protocolo = total.InfoRecEv.tpEv == "2099" ? total.InfoRecEv.nrProtEntr : total.InfoTotal.nrRecArqBase;
+        r.recibo = total.InfoTotal.nrRecArqBase.empty() ? total.InfoRecEv.nrRecArqBase : total.InfoTotal.nrRecArqBase;
+        for (const auto& o : total.IdeStatus.regOcorrs)
+            r.mensagens.push_back({o.codResp, o.dscResp, ""});
+    }
+    return r;
+}
+
+ResultadoTransmissao TTransmissor::consultarProtocolo(const std::string& pNumeroProtocolo, double pIdEvento)
 {
     try {
         webServices_->Consultar.Consultar(pNumeroProtocolo);
-    } catch (const std::exception&) {
-        return -1;
+    } catch (const std::exception& e) {
+        throw ErroReinf::de(e, "Não foi possível consultar o protocolo " + pNumeroProtocolo + ": ");
     }
-    int status = -1;
-    db::DateTime data{};
-    std::string protocolo, situacao, recibo;
-    std::vector<std::string> linhas;
+    ResultadoTransmissao r;
+    r.idEvento = pIdEvento;
+    r.tipoEvento = tipoDoEvento(pIdEvento);
+    r.protocolo = pNumeroProtocolo;
     const TConsultar& c = webServices_->Consultar;
 
-    auto ocorrencia = [&](const TregOcorrsCollectionItem& o, bool comLocal) {
-        if (o.codResp == "MS0008")
-            throw ConsultaInterrompida{status};
-        linhas.push_back(o.codResp + " - " + o.dscResp + (comLocal ? " " + o.localErroAviso : std::string()));
-    };
-    auto documento = [&](const TRetornoEvento& d, const std::string& protocoloDoc, bool comLocal) {
-        if (!d.InfoRecEv.nrRecArqBase.empty())
-            recibo = d.InfoRecEv.nrRecArqBase;
-        status = paraInteiro(d.IdeStatus.cdRetorno, status);
-        data = dataIso(d.InfoRecEv.dhProcess);
-        protocolo = protocoloDoc.empty() ? pNumeroProtocolo : protocoloDoc;
-        situacao = situacaoPorRetorno(d.IdeStatus.cdRetorno);
+    auto documento = [&](const TRetornoEvento& d, const std::string& protocoloDoc) {
         for (const auto& o : d.IdeStatus.regOcorrs)
-            ocorrencia(o, comLocal);
+            if (o.codResp == "MS0008")
+                throw ConsultaInterrompida{};
+        const auto desfecho = desfechoPorRetorno(d.IdeStatus.cdRetorno);
+        if (!desfecho)
+            throw ErroReinf(ErroReinf::Codigo::RespostaIlegivel,
+                            "A Receita respondeu à consulta do protocolo " + pNumeroProtocolo +
+                                " com o código de retorno \"" + d.IdeStatus.cdRetorno +
+                                "\", que não é um resultado de evento: nada foi alterado.");
+        r.desfecho = *desfecho;
+        if (!d.InfoRecEv.nrRecArqBase.empty())
+            r.recibo = d.InfoRecEv.nrRecArqBase;
+        const db::DateTime data = dataIso(d.InfoRecEv.dhProcess);
+        if (!data.isZero())
+            r.dataProcessamento = data;
+        if (!protocoloDoc.empty())
+            r.protocolo = protocoloDoc;
+        for (const auto& o : d.IdeStatus.regOcorrs)
+            r.mensagens.push_back({o.codResp, o.dscResp, o.localErroAviso});
     };
 
     try {
         if (static_cast<int>(configuracao_.VersaoDF) < kPrimeiroLayout2x) {
-            const TRetornoEvento& r = c.RetConsulta_R5011().evento;
-            documento(r, r.InfoRecEv.nrProtEntr, false);
+            const TRetornoEvento& d = c.RetConsulta_R5011().evento;
+            documento(d, d.InfoRecEv.nrProtEntr);
         } else {
             const TRetEnvioLote& lote = c.RetEnvioLote;
-            status = lote.Status.cdStatus;
-            data = dataIso(lote.dadosRecepcaoLote.dhRecepcao);
-            protocolo = lote.dadosRecepcaoLote.protocoloEnvio.empty() ? pNumeroProtocolo
-                                                                      : lote.dadosRecepcaoLote.protocoloEnvio;
-            switch (status) {
-            case 0: situacao = "A"; break;
-            case 1:
-                // A batch still awaiting processing is in processing, not rejected: the status follows the
-                // state, so the closings are consulted again instead of read as refused.
-                if (maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos) {
-                    situacao = "P";
-                    status = 2;
-                } else {
-                    situacao = "NE";
-                }
-                break;
-            case 2: situacao = "P"; break;
-            case 3: situacao = "NE"; break;
-            default: situacao.clear(); break;
-            }
             for (const auto& o : lote.Status.Ocorrencias)
-                linhas.push_back(o.Codigo + " - " + o.Descricao + " " + o.Localizacao);
+                if (o.Codigo == "MS0008")
+                    throw ConsultaInterrompida{};
+            switch (lote.Status.cdStatus) {
+            case 0: r.desfecho = Desfecho::Autorizado; break;
+            case 1:
+                // A batch still awaiting processing is in processing, not refused.
+                r.desfecho = maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos
+                                 ? Desfecho::EmProcessamento
+                                 : Desfecho::Recusado;
+                break;
+            case 2: r.desfecho = Desfecho::EmProcessamento; break;
+            case 3: r.desfecho = Desfecho::Rejeitado; break;
+            default:
+                // An answer outside the protocol says nothing of the events: the rows stay as they are.
+                throw ErroReinf(ErroReinf::Codigo::RespostaIlegivel,
+                                "A Receita respondeu à consulta do protocolo " + pNumeroProtocolo + " com a situação " +
+                                    std::to_string(lote.Status.cdStatus) + " (" + lote.Status.descRetorno +
+                                    "), que não é uma situação de lote: nada foi alterado.");
+            }
+            const db::DateTime recepcao = dataIso(lote.dadosRecepcaoLote.dhRecepcao);
+            if (!recepcao.isZero())
+                r.dataProcessamento = recepcao;
+            if (!lote.dadosRecepcaoLote.protocoloEnvio.empty())
+                r.protocolo = lote.dadosRecepcaoLote.protocoloEnvio;
+            for (const auto& o : lote.Status.Ocorrencias)
+                r.mensagens.push_back({o.Codigo, o.Descricao, o.Localizacao});
             for (const auto& ev : lote.evento) {
                 if (!ev.evtTotal.Id.empty())
-                    documento(ev.evtTotal, ev.evtTotal.InfoRecEv.nrProtEntr, true);
+                    documento(ev.evtTotal, ev.evtTotal.InfoRecEv.nrProtEntr);
                 if (!ev.evtRet.Id.empty())
-                    documento(ev.evtRet, ev.evtRet.InfoRecEv.nrProtLote, true);
+                    documento(ev.evtRet, ev.evtRet.InfoRecEv.nrProtLote);
             }
             const TRetornoEvento& r9011 = c.RetConsulta_R9011().evento;
             if (!r9011.Id.empty())
-                documento(r9011, r9011.InfoRecEv.nrProtEntr, true);
+                documento(r9011, r9011.InfoRecEv.nrProtEntr);
             const TRetornoEvento& r9015 = c.RetConsulta_R9015().evento;
             if (!r9015.Id.empty())
-                documento(r9015, r9015.InfoRecEv.nrProtLote, true);
+                documento(r9015, r9015.InfoRecEv.nrProtLote);
         }
-    } catch (const ConsultaInterrompida& i) {
-        return i.status;
+    } catch (const ConsultaInterrompida&) {
+        ResultadoTransmissao nada;
+        nada.idEvento = pIdEvento;
+        nada.tipoEvento = r.tipoEvento;
+        return nada;
+    } catch (const ErroReinf&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw ErroReinf::de(e, "Não foi possível ler a consulta do protocolo " + pNumeroProtocolo + ": ");
+    }
+    RegistroResultado::registrar(r);
+    return r;
+}
+
+ResultadoTransmissao TTransmissor::recuperarTentativa(double pIdEvento)
+{
+    db::Query q(TGenericReinf::getInstance().database());
+    q.setSql("SELECT tipo_evento, id_documento_envio, xml_envio, data_tentativa FROM kalvo_fis.reinf_evento "
+             "WHERE id_reinf_evento = :id AND tentativa_pendente = 1");
+    q.param("id") = pIdEvento;
+    q.open();
+    ResultadoTransmissao r;
+    r.idEvento = pIdEvento;
+    if (q.eof())
+        return r;
+    r.tipoEvento = q.field("tipo_evento").asString();
+    const std::string idDocumento = q.field("id_documento_envio").isNull() ? "" : q.field("id_documento_envio").asString();
+    const std::string lote = q.field("xml_envio").isNull() ? "" : q.field("xml_envio").asString();
+    q.close();
+
+    // The key of the receipt query comes from the document that was sent: the taxpayer and, for periodic
+    // events, the period.
+    std::vector<std::string> parametros;
+    try {
+        const RetornoXml xml(lote);
+        const xmlNode* contri = RetornoXml::find(xml.root(), "ideContri");
+        const std::string tpInsc = RetornoXml::text(contri, "tpInsc");
+        const std::string nrInsc = RetornoXml::text(contri, "nrInsc");
+        if (tpInsc.empty() || nrInsc.empty())
+            throw std::runtime_error("o documento enviado não identifica o contribuinte");
+        parametros = {tpInsc, nrInsc};
+        const std::string perApur = RetornoXml::text(RetornoXml::find(xml.root(), "ideEvento"), "perApur");
+        if (!perApur.empty())
+            parametros.push_back(perApur);
+    } catch (const std::exception& e) {
+        throw ErroReinf(ErroReinf::Codigo::Geral,
+                        "Não foi possível ler o documento do envio sem resposta do evento " + textoChave(pIdEvento) +
+                            ": " + e.what() + ". Nada foi reenviado.");
+    }
+
+    std::vector<TConsultarReciboEvento::Evento> recebidos;
+    try {
+        recebidos = webServices_->ConsultarReciboEvento.Consultar(r.tipoEvento, parametros);
+    } catch (const std::exception& e) {
+        throw ErroReinf::de(e, "Não foi possível verificar na Receita se o envio sem resposta do evento " +
+                                   textoChave(pIdEvento) + " (" + r.tipoEvento + ") chegou; nada foi reenviado. ");
+    }
+    r.dataProcessamento = db::SharedRoutines::ServerDateTime(TGenericReinf::getInstance().database());
+    r.desfecho = Desfecho::NaoRecebido;
+    for (const auto& e : recebidos) {
+        if (e.id.empty() || idDocumento.find(e.id) == std::string::npos)
+            continue;
+        r.desfecho = Desfecho::Autorizado;
+        r.protocolo = e.protocolo;
+        r.recibo = e.recibo;
+        r.mensagens.push_back({"", "Recebido pela Receita com o recibo " + e.recibo +
+                                       " (verificado pela consulta de recibos após um envio sem resposta).", ""});
+    }
+    if (r.desfecho == Desfecho::NaoRecebido)
+        r.mensagens.push_back({"", "O envio sem resposta (documento " + idDocumento +
+                                       ") não chegou à Receita; o evento será enviado de novo.", ""});
+    RegistroResultado::registrar(r);
+    return r;
+}
+
+int TTransmissor::enviarEvento(double pIdEvento) { return transmitir(pIdEvento).status(); }
+
+int TTransmissor::consultar(const std::string& pNumeroProtocolo, double pIdEvento)
+{
+    try {
+        return consultarProtocolo(pNumeroProtocolo, pIdEvento).status();
     } catch (const std::exception&) {
         return -1;
     }
-
-    TGenericReinf::getInstance().atualizarEvento(pIdEvento, protocolo, juntarLinhas(linhas), data, "", "", situacao);
-    gravarRecibo(pIdEvento, recibo);
-    return status;
 }
 
 TClassTrib TTransmissor::tipoClassificacaoTributaria(int pTipo)

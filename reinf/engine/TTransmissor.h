@@ -5,7 +5,9 @@
 #include "reinf/documents/ReinfWebServiceSettings.h"
 #include "reinf/documents/TEventos.h"
 #include "reinf/documents/TReinfConfiguracao.h"
+#include "reinf/engine/ResultadoTransmissao.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,19 +16,27 @@ namespace kalvo::reinf {
 class TWebServices;
 
 // The engine's single gateway to the tax authority: configures the document model and the web services for
-// the company and environment of an apuração, sends whatever event the model holds, records the outcome on
-// the event row through TGenericReinf, and consults a protocol later.
+// the company and environment of an apuração, sends whatever event the model holds, consults a protocol, asks
+// for the receipts of a send whose answer never came, and hands every outcome back as a ResultadoTransmissao
+// after RegistroResultado wrote it on the event row.
 //
 // One instance per process (getInstance); it works on TGenericReinf's attached database and reads its
-// settings from it. Not thread-safe: two apurações cannot be transmitted at the same time.
-// Failures are exceptions whose what() is the Portuguese text for the user:
-//  - configurarTransmissor: missing NF-e parameters / certificate file, unreadable certificate;
-//  - enviarEvento: signing, schema and transport errors propagate (the row is left as it was);
-//    errors while reading the answer and in the follow-up consultation are swallowed;
-//  - consultar: never throws for a failed consultation; it returns -1 and leaves the row untouched.
+// settings from it. Not thread-safe: two apurações cannot be transmitted at the same time by one process.
+// Failures are ErroReinf (the user's Portuguese text, a code and the cause):
+//  - configurarTransmissor: missing NF-e parameters / certificate file, unreadable certificate, wrong password;
+//  - transmitir: signing, schema and certificate errors before the request (nothing recorded); a request whose
+//    answer never came (time-out, dropped connection, unreadable answer) leaves the attempt marked on the row
+//    (EnvioSemResposta): recuperarTentativa settles it before anything is sent again. A refused batch is an
+//    outcome (Recusado), not an error;
+//  - consultarProtocolo / recuperarTentativa: a transport failure or an answer that cannot be read (a batch
+//    status outside 0-3 included) throws and leaves the row exactly as it was.
 // The certificate password is held only while the certificate is loaded; it is never logged nor shown.
 class TTransmissor {
 public:
+    // Receives the service's informative notices (the success text of a send, the schemas-not-available
+    // notice MS0030, a follow-up consultation that failed).
+    using Aviso = std::function<void(const std::string& aviso)>;
+
     static TTransmissor& getInstance();
 
     TTransmissor(const TTransmissor&) = delete;
@@ -38,11 +48,24 @@ public:
     void configurarTransmissor(double pIdApuracaoReinf);
     // Empties the event model (TEventos::Clear).
     void limparTransmissor();
-    // Signs, validates and sends the events in the model and records the outcome on row pIdEvento.
-    // -1 when nothing was sent or no status was read; otherwise the answer's status (0 authorised,
-    // 1 rejected, 2 in processing), or the follow-up consultation's status when it read one (0 or more).
+    // Where the notices go until the next call (an empty function drops them).
+    void definirAvisos(Aviso aviso);
+
+    // Signs, validates and sends the events in the model as the attempt of row pIdEvento (marked on the row
+    // before the request leaves), records the outcome and returns it; under 2.x an accepted batch is consulted
+    // once at once (a failure of that consultation leaves the row "P" and becomes a notice). An empty model
+    // returns SemResposta. A row the authority rejected whose document did not change since is not sent again
+    // (RejeicaoMantida, with the rejection's messages) unless pReenviarRejeitado.
+    ResultadoTransmissao transmitir(double pIdEvento, bool pReenviarRejeitado = false);
+    // Consults a protocol, records the outcome on row pIdEvento and returns it (SemResposta and nothing
+    // recorded on the authority's MS0008).
+    ResultadoTransmissao consultarProtocolo(const std::string& pNumeroProtocolo, double pIdEvento);
+    // Settles row pIdEvento's attempt in flight by the authority's receipt query: Autorizado when the
+    // authority holds the document sent (its Id), NaoRecebido when it does not (the row may be sent again).
+    ResultadoTransmissao recuperarTentativa(double pIdEvento);
+
+    // The ERP's integer forms: transmitir(...).status(); consultarProtocolo(...).status(), -1 when it failed.
     int enviarEvento(double pIdEvento);
-    // Consults a protocol and records the outcome on row pIdEvento; -1 when the consultation failed.
     int consultar(const std::string& pNumeroProtocolo, double pIdEvento);
 
     // The model the event classes fill.
@@ -61,13 +84,10 @@ public:
     // outside the table.
     static TindSusp indicativoDeSuspencao(int pTipo);
 
-    // Left by the last enviarEvento; the closing-event classes read them.
-    const std::string& ultimoProtocolo() const { return ultimoProtocolo_; }
-    const std::string& ultimaMensagem() const { return ultimaMensagem_; }
-    db::DateTime ultimaDataProcessamento() const { return ultimaData_; }
-
 private:
     TTransmissor();
+    void avisar(const std::string& aviso) const;
+    ResultadoTransmissao lerRecepcao(double pIdEvento, const std::string& pTipo) const;
 
     double idApuracao_ = 0;
     std::string idContribuinte_;
@@ -76,9 +96,7 @@ private:
     ReinfWebServiceSettings wsSettings_;
     std::unique_ptr<TEventos> eventos_;
     std::unique_ptr<TWebServices> webServices_;
-    std::string ultimoProtocolo_;
-    std::string ultimaMensagem_;
-    db::DateTime ultimaData_{};
+    Aviso aviso_;
 };
 
 } // namespace kalvo::reinf

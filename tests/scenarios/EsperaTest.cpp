@@ -40,7 +40,7 @@ TEST_P(EsperaTest, ClosingInProcessingIsConsultedOnceAfterThreeSeconds)
     std::vector<int> esperas;
     reinf.definirEspera([&](int ms) { esperas.push_back(ms); });
     ApuracaoWorkflow fluxo(reinf);
-    EXPECT_EQ(fluxo.enviar(), 2);
+    EXPECT_EQ(fluxo.enviar().resultado, 2);
     EXPECT_EQ(esperas, (std::vector<int>{3000, 3000})) << "one pause before each closing's consultation";
     EXPECT_EQ(reinf.Evento2099().Status(), 2);
     EXPECT_EQ(reinf.Evento4099().Status(), 2);
@@ -51,7 +51,9 @@ TEST_P(EsperaTest, ClosingInProcessingIsConsultedOnceAfterThreeSeconds)
     TReinfApuracao denovo(apuracao);
     denovo.definirEspera([&](int ms) { esperas.push_back(ms); });
     ApuracaoWorkflow fluxo2(denovo);
-    EXPECT_EQ(fluxo2.enviar(), -1);
+    const auto resumo = fluxo2.enviar();
+    EXPECT_TRUE(resumo.resultados.empty());
+    EXPECT_EQ(resumo.resultado, 2) << "the closings still in processing";
     EXPECT_TRUE(esperas.empty());
     EXPECT_EQ(denovo.Evento2099().Status(), -1);
     EXPECT_EQ(fluxo2.situacao(), "PR");

@@ -24,7 +24,9 @@ const kalvo::cli::CommandRegistry::Registration reg{
     "fechar", "fecha uma apuração aberta",
     "Uso: kalvo-reinf fechar ID [--db URL]\n\n"
     "Fecha a apuração aberta ID: apura R-1000, R-1070, R-2050, R-4040, R-4080, R-2060 e os fechamentos R-2099 e\n"
-    "R-4099, tudo numa única transação (se uma etapa falhar, nada fica gravado).\n",
+    "R-4099, e verifica que cada documento a enviar passaria na validação da Receita (gerado, assinado e\n"
+    "validado, nada enviado), tudo numa única transação: se uma etapa falhar ou um documento não passar (todos\n"
+    "os que impedem são listados), nada fica gravado. Exige o certificado digital da empresa configurado.\n",
     fechar, {"db"}};
 
 }  // namespace

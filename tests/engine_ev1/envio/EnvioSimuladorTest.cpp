@@ -48,6 +48,14 @@ protected:
                       "   and tipo_evento = :t and situacao_rfb = :s",
                       {{"t", db::Value(tipo)}, {"s", db::Value(situacao)}});
     }
+    // The authority's messages on the rows of a type, to explain a failed expectation.
+    std::string mensagens(const std::string& tipo) {
+        std::string r;
+        for (const auto& l : db().execute("select mensagem from kalvo_fis.reinf_evento where tipo_evento = :t",
+                                          {{"t", db::Value(tipo)}}).rows)
+            r += l[0].isNull() ? std::string() : l[0].asString() + "\n";
+        return r;
+    }
     std::unique_ptr<reinf::simtest::SimuladorProcesso> sim_;
 };
 
@@ -67,10 +75,9 @@ TEST_P(EnvioSimuladorTest, EveryFamilyIsSentAndTheAcceptedR1000RecordsItsValidit
     EXPECT_TRUE(numero("select count(*) from kalvo_fis.reinf_apuracao where id_reinf_apuracao = 1\n"
                        "   and validade_inicial_autorizada is null") == 1);
 
-    auto& transmissor = reinf::TTransmissor::getInstance();
-    transmissor.configurarTransmissor(1);
+    reinf::TTransmissor::getInstance().configurarTransmissor(1);
     r1000.enviar();
-    ASSERT_EQ(linhas("R1000", "A"), 1) << transmissor.ultimaMensagem();
+    ASSERT_EQ(linhas("R1000", "A"), 1) << mensagens("R1000");
     const auto validade = db().execute("select validade_inicial_autorizada, validade_final_autorizada\n"
                                        "  from kalvo_fis.reinf_apuracao where id_reinf_apuracao = 1").rows.at(0);
     EXPECT_EQ(validade[0].asDateTime(), db::DateTime::fromString("2026-08-01")) << validade[0].asString();
@@ -83,7 +90,7 @@ TEST_P(EnvioSimuladorTest, EveryFamilyIsSentAndTheAcceptedR1000RecordsItsValidit
     r2060.enviar();
     for (const char* tipo : {"R1070", "R2010", "R2050", "R2055", "R2060"}) {
         SCOPED_TRACE(tipo);
-        EXPECT_EQ(linhas(tipo, "NE"), 0) << transmissor.ultimaMensagem();
+        EXPECT_EQ(linhas(tipo, "NE"), 0) << mensagens(tipo);
         EXPECT_GT(linhas(tipo, "A") + linhas(tipo, "P"), 0);
     }
     // The last event sent is the last R-2060 row, remembered by its class.
@@ -117,7 +124,7 @@ TEST_P(EnvioSimuladorTest, R1000InProcessingAtSendRecordsItsValidityWhenALaterCo
     reinf::simtest::controle(sim_->porta(), "atraso_processamento_ms=2500");
     reinf::TTransmissor::getInstance().configurarTransmissor(1);
     r1000.enviar();
-    ASSERT_EQ(linhas("R1000", "P"), 1) << reinf::TTransmissor::getInstance().ultimaMensagem();
+    ASSERT_EQ(linhas("R1000", "P"), 1) << mensagens("R1000");
     const char* validade = "select validade_inicial_autorizada, validade_final_autorizada\n"
                            "  from kalvo_fis.reinf_apuracao where id_reinf_apuracao = 1";
     EXPECT_TRUE(db().execute(validade).rows.at(0).at(0).isNull());
