@@ -52,8 +52,9 @@ std::vector<TConsultarReciboEvento::Evento> TConsultarReciboEvento::Consultar(co
         if (!status)
             throw HttpTransportError(0, resposta.status, url_,
                                      "A resposta do serviço não contém o elemento ideStatus.", retornoWS_);
+        // 0 no event of that key, 1 one or more, 3 the query itself failed.
         const std::string cd = RetornoXml::text(status, "cdRetorno");
-        if (cd != "0") {
+        if (cd != "0" && cd != "1") {
             std::string motivo = "A Receita não atendeu à consulta de recibo (" + cd + " - " +
                                  RetornoXml::text(status, "descRetorno") + ")";
             for (const xmlNode* o : RetornoXml::findAll(status, "regOcorrs"))

@@ -14,7 +14,7 @@ class TWebServices;
 //
 // Consultar() returns the events; it throws std::runtime_error "\r\n<reason>" with the underlying error nested
 // (HttpTransportError for the transport) when no readable answer came or the authority answered the query with
-// an error status (cdRetorno other than 0, whose occurrences make the reason). Single-threaded use.
+// an error status (cdRetorno other than 0 "none found" and 1 "found", whose occurrences make the reason). Single-threaded use.
 class TConsultarReciboEvento {
 public:
     struct Evento {

@@ -54,6 +54,76 @@ void ScenarioFixture::enviarSemFechamentos(double id, int atrasoMs)
     reinf::simtest::controle(sim_->porta(), "atraso_processamento_ms=" + std::to_string(atrasoMs));
 }
 
+std::unique_ptr<CommandRunner::Background> ScenarioFixture::cliEmSegundoPlano(std::vector<std::string> args)
+{
+    args.push_back("--db");
+    args.push_back(testDatabase().url());
+    return std::make_unique<CommandRunner::Background>(
+        args, std::map<std::string, std::string>{{"KALVO_CERTIFICADO_SENHA", reinf::simtest::pki().senha}});
+}
+
+double ScenarioFixture::enviarMes()
+{
+    const double apuracao = apuracaoDemo();
+    const std::string chave = db::Value(apuracao).asString();
+    cliOk({"apurar", chave});
+    cliOk({"fechar", chave});
+    EXPECT_EQ(situacaoApuracao(apuracao), "FE");
+    cliOk({"enviar", chave});
+    return apuracao;
+}
+
+void ScenarioFixture::esperarTudoAutorizado(double apuracao)
+{
+    const auto s = situacoes(apuracao);
+    EXPECT_EQ(s.size(), 1u) << "situações: NE=" << (s.count("NE") ? s.at("NE") : 0)
+                            << " P=" << (s.count("P") ? s.at("P") : 0);
+    EXPECT_GT(s.count("A") ? s.at("A") : 0, 0);
+}
+
+std::vector<std::string> ScenarioFixture::eventosNoSimulador()
+{
+    const auto resposta = reinf::simtest::requisitar(sim_->porta(), "/controle/eventos");
+    std::vector<std::string> linhas;
+    std::string linha;
+    for (char c : resposta.corpo) {
+        if (c == '\n') {
+            if (!linha.empty())
+                linhas.push_back(linha);
+            linha.clear();
+        } else {
+            linha += c;
+        }
+    }
+    if (!linha.empty())
+        linhas.push_back(linha);
+    return linhas;
+}
+
+std::string ScenarioFixture::duplicadosNoSimulador()
+{
+    std::map<std::string, int> ativos;
+    for (const auto& l : eventosNoSimulador()) {
+        std::vector<std::string> campos;
+        std::size_t inicio = 0;
+        for (std::size_t fim; (fim = l.find('|', inicio)) != std::string::npos; inicio = fim + 1)
+            campos.push_back(l.substr(inicio, fim - inicio));
+        campos.push_back(l.substr(inicio));
+        if (campos.size() < 7 || campos[6] != "ativo")
+            continue;
+        // Table events and closings repeat legitimately across a reopening: only periodic declarations count.
+        if (campos[0] == "R1000" || campos[0] == "R1070" || campos[0] == "R2098" || campos[0] == "R2099" ||
+            campos[0] == "R4099" || campos[0] == "R9000")
+            continue;
+        ++ativos[campos[0] + "|" + campos[2] + "|" + campos[3]];
+    }
+    std::string r;
+    for (const auto& [chave, n] : ativos)
+        if (n > 1)
+            r += chave + " x" + std::to_string(n) + "\n";
+    return r;
+}
+
 double ScenarioFixture::apuracaoDemo()
 {
     db::Query q(db());

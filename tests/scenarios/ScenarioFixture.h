@@ -25,8 +25,19 @@ protected:
     // Sends a closed month's table and periodic events only (the closing rows are held back meanwhile), then
     // makes the simulator keep new batches in processing for `atrasoMs`.
     void enviarSemFechamentos(double id, int atrasoMs);
+    // The same kalvo-reinf started in the background (to be killed, or to run beside another).
+    std::unique_ptr<CommandRunner::Background> cliEmSegundoPlano(std::vector<std::string> args);
     // The demo's open apuração (head office, August 2026).
     double apuracaoDemo();
+    // Computes, closes and sends the demo month; returns its key.
+    double enviarMes();
+    // Every row of the apuração is authorised.
+    void esperarTudoAutorizado(double apuracao);
+    // The simulator's ledger of accepted events: "tipo|nrInsc|perApur|identidade|id|recibo|situacao" lines.
+    std::vector<std::string> eventosNoSimulador();
+    // Active declarations the simulator holds more than once (type, period and identity), as text; empty when
+    // every declaration is there once.
+    std::string duplicadosNoSimulador();
     std::string situacaoApuracao(double id);
     // situacao_rfb -> count of the apuração's rows of that type (all types when tipo is empty).
     std::map<std::string, int> situacoes(double id, const std::string& tipo = "");

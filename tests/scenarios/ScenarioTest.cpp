@@ -14,26 +14,7 @@ using kalvo::db::Value;
 
 std::string id(double v) { return Value(v).asString(); }
 
-class ScenarioTest : public kalvo::test::ScenarioFixture {
-protected:
-    // Computes, closes and sends the demo month; returns its key.
-    double enviarMes()
-    {
-        const double apuracao = apuracaoDemo();
-        cliOk({"apurar", id(apuracao)});
-        cliOk({"fechar", id(apuracao)});
-        EXPECT_EQ(situacaoApuracao(apuracao), "FE");
-        cliOk({"enviar", id(apuracao)});
-        return apuracao;
-    }
-    void esperarTudoAutorizado(double apuracao)
-    {
-        const auto s = situacoes(apuracao);
-        EXPECT_EQ(s.size(), 1u) << "situações: NE=" << (s.count("NE") ? s.at("NE") : 0)
-                                << " P=" << (s.count("P") ? s.at("P") : 0);
-        EXPECT_GT(s.count("A") ? s.at("A") : 0, 0);
-    }
-};
+class ScenarioTest : public kalvo::test::ScenarioFixture {};
 
 TEST_P(ScenarioTest, MonthComputedClosedAndSentReachesEnviado)
 {

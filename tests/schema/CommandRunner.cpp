@@ -1,6 +1,7 @@
 #include "tests/schema/CommandRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,17 +26,6 @@ std::string slurp(const std::filesystem::path& file)
     return s.str();
 }
 
-// Removes the files it names when it goes out of scope.
-struct TempFiles {
-    std::filesystem::path out, err;
-    ~TempFiles()
-    {
-        std::error_code ec;
-        std::filesystem::remove(out, ec);
-        std::filesystem::remove(err, ec);
-    }
-};
-
 // A posix_spawn file-actions object, destroyed on every path.
 struct FileActions {
     posix_spawn_file_actions_t actions;
@@ -45,15 +35,16 @@ struct FileActions {
 
 }  // namespace
 
-CommandRunner::Result CommandRunner::run(const std::vector<std::string>& args,
-                                         const std::map<std::string, std::string>& env)
+CommandRunner::Background::Background(const std::vector<std::string>& args,
+                                      const std::map<std::string, std::string>& env)
 {
     char pattern[] = "/tmp/kalvo-cmd-XXXXXX";
     const int fd = mkstemp(pattern);
     if (fd < 0)
         throw std::runtime_error("mkstemp falhou");
     close(fd);
-    TempFiles files{std::string(pattern) + ".out", std::string(pattern) + ".err"};
+    out_ = std::string(pattern) + ".out";
+    err_ = std::string(pattern) + ".err";
     std::filesystem::remove(pattern);
 
     std::vector<std::string> words{KALVO_REINF_BIN};
@@ -78,19 +69,47 @@ CommandRunner::Result CommandRunner::run(const std::vector<std::string>& args,
     envp.push_back(nullptr);
 
     FileActions fa;
-    posix_spawn_file_actions_addopen(&fa.actions, 1, files.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&fa.actions, 2, files.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &fa.actions, nullptr, argv.data(), envp.data()) != 0)
+    posix_spawn_file_actions_addopen(&fa.actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&fa.actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&pid_, argv[0], &fa.actions, nullptr, argv.data(), envp.data()) != 0)
         throw std::runtime_error(std::string("não foi possível executar ") + argv[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+}
 
+CommandRunner::Background::~Background()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove(out_, ec);
+    std::filesystem::remove(err_, ec);
+}
+
+void CommandRunner::Background::kill(int sinal)
+{
+    if (pid_ > 0)
+        ::kill(pid_, sinal);
+}
+
+CommandRunner::Result CommandRunner::Background::wait()
+{
     Result r;
+    if (pid_ <= 0)
+        return r;
+    int wstatus = 0;
+    waitpid(pid_, &wstatus, 0);
+    pid_ = -1;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = slurp(files.out);
-    r.err = slurp(files.err);
+    r.out = slurp(out_);
+    r.err = slurp(err_);
     return r;
+}
+
+CommandRunner::Result CommandRunner::run(const std::vector<std::string>& args,
+                                         const std::map<std::string, std::string>& env)
+{
+    return Background(args, env).wait();
 }
 
 }  // namespace kalvo::test

@@ -1,4 +1,7 @@
 #pragma once
+#include <sys/types.h>
+
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +16,26 @@ public:
         int status = -1;  // exit status; -1 when the program did not end normally
         std::string out;
         std::string err;
+    };
+
+    // A run in the background: started by the constructor, waited for by wait() (or killed and reaped by the
+    // destructor); its outputs go to temporary files removed at the end.
+    class Background {
+    public:
+        Background(const std::vector<std::string>& args, const std::map<std::string, std::string>& env);
+        ~Background();
+        Background(const Background&) = delete;
+        Background& operator=(const Background&) = delete;
+
+        pid_t pid() const { return pid_; }
+        // Sends the signal (SIGKILL by default) to the process.
+        void kill(int sinal = 9);
+        // Waits for the end and collects the status and outputs.
+        Result wait();
+
+    private:
+        pid_t pid_ = -1;
+        std::filesystem::path out_, err_;
     };
 
     static Result run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {});
