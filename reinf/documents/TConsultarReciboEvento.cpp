@@ -58,7 +58,7 @@ std::vector<TConsultarReciboEvento::Evento> TConsultarReciboEvento::Consultar(co
             std::string motivo = "A Receita não atendeu à consulta de recibo (" + cd + " - " +
                                  RetornoXml::text(status, "descRetorno") + ")";
             for (const xmlNode* o : RetornoXml::findAll(status, "regOcorrs"))
-                motivo += "\r\n" + RetornoXml::text(o, "codResp") + " - " + RetornoXml::text(o, "dscResp");
+                motivo += "\r\n" + RetornoXml::text(o, "dscResp") + " " + RetornoXml::text(o, "localErroAviso");
             throw std::runtime_error(motivo);
         }
         std::vector<Evento> eventos;

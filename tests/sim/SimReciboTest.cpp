@@ -39,10 +39,10 @@ TEST(SimRecibos, QueryAnswersTheAcceptedEventsOfTheKeyOrNamesTheWrongParameter)
     };
     const std::string chave = "R2010/1/" + nr + "/" + per;
     const Caso casos[] = {
-        {"evento de tabela", "R1000/1/" + nr, "0", {{id1000, "1"}}, ""},
-        {"em ordem de recepção, o excluído com situação 3", chave, "0", {{idP1, "1"}, {idP2, "3"}}, ""},
-        {"filtrado pelas chaves", chave + "/1/" + nr + "000195/" + prestador2, "0", {{idP2, "3"}}, ""},
-        {"a exclusão", "R9000/1/" + nr + "/" + per, "0", {{id9000, "1"}}, ""},
+        {"evento de tabela", "R1000/1/" + nr, "1", {{id1000, "1"}}, ""},
+        {"em ordem de recepção, o excluído com situação 3", chave, "1", {{idP1, "1"}, {idP2, "3"}}, ""},
+        {"filtrado pelas chaves", chave + "/1/" + nr + "000195/" + prestador2, "1", {{idP2, "3"}}, ""},
+        {"a exclusão", "R9000/1/" + nr + "/" + per, "1", {{id9000, "1"}}, ""},
         {"outro período", "R2010/1/" + nr + "/2025-08", "0", {}, ""},
         {"outro contribuinte", "R2010/1/69000002/" + per, "0", {}, ""},
         {"evento desconhecido", "R2011/1/" + nr + "/" + per, "3", {}, "evento"},

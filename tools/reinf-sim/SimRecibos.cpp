@@ -212,7 +212,7 @@ std::string SimRecibos::consultar(const std::string& caminho) const
     }
     if (n == 0)
         return documento(0, "Nenhum evento encontrado para os parâmetros informados.", "</ideStatus></Reinf>");
-    return documento(0, "Sucesso: " + std::to_string(n) + (n == 1 ? " evento encontrado." : " eventos encontrados."),
+    return documento(1, std::to_string(n) + (n == 1 ? " evento encontrado." : " eventos encontrados."),
                      "</ideStatus><retornoEventos>" + encontrados + "</retornoEventos></Reinf>");
 }
 

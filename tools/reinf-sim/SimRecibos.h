@@ -43,8 +43,8 @@ public:
     void excluir(const std::string& recibo);
 
     // `caminho`: what follows /consulta/reciboevento/ ("R2010/1/12345678/2025-07/..."). The answer document:
-    // cdRetorno 0 with the matching events (no retornoEventos when none matches), or 3 with an occurrence
-    // naming the wrong parameter when the event type or a parameter is not valid.
+    // cdRetorno 1 with the matching events, 0 when none matches, 3 with an occurrence naming the wrong
+    // parameter when the event type or a parameter is not valid.
     std::string consultar(const std::string& caminho) const;
     // One line per recorded event, in reception order:
     // "R2010|nrInsc|perApur|identidade|id|recibo|ativo" (or "retificado", "excluido").
