@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "reinf/engine/ErroReinf.h"
 
 #include <fcntl.h>
 #include <libpq-fe.h>
@@ -31,7 +32,7 @@ std::int32_t chaveApuracao(double idApuracao)
 
 [[noreturn]] void ocupada(std::int32_t chave)
 {
-    throw std::runtime_error("A apuração " + std::to_string(chave) +
+    throw ErroReinf(ErroReinf::Codigo::EmUsoPorOutraSessao, "A apuração " + std::to_string(chave) +
                              " está sendo enviada ou consultada por outra sessão."
                              " Aguarde o término e tente de novo.");
 }

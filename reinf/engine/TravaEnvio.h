@@ -32,7 +32,7 @@ namespace kalvo::reinf {
 // then taken and every attempt succeeds. A process forked while holding the lock shares it until the
 // destructor releases it explicitly or both processes end; the descriptor is not inherited across exec.
 //
-// Failures of the constructor: std::runtime_error "A apuração N está sendo enviada ou consultada por outra
+// Failures of the constructor: ErroReinf (EmUsoPorOutraSessao) "A apuração N está sendo enviada ou consultada por outra
 // sessão. Aguarde o término e tente de novo." when another session holds the lock; db::DatabaseError when the
 // lock cannot be tried (statement failure, SQLite handle without the kalvo_fis schema, lock file that cannot
 // be opened). Nothing is held after a failure. The destructor never throws.

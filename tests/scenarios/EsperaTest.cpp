@@ -59,6 +59,47 @@ TEST_P(EsperaTest, ClosingInProcessingIsConsultedOnceAfterThreeSeconds)
     EXPECT_EQ(fluxo2.situacao(), "PR");
 }
 
+TEST_P(EsperaTest, SendReportsItsProgressAndStopsBetweenEventsWhenAsked)
+{
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"apurar", id(apuracao)});
+    cliOk({"fechar", id(apuracao)});
+    registerServerPackage();
+    TGenericReinf::getInstance().useDatabase(&db());
+    TReinfApuracao reinf(apuracao);
+    ApuracaoWorkflow fluxo(reinf);
+
+    std::vector<std::pair<int, int>> passos;
+    std::vector<std::string> rotulos;
+    ApuracaoWorkflow::Andamento andamento;
+    andamento.progresso = [&](int atual, int total, const std::string& rotulo) {
+        passos.emplace_back(atual, total);
+        rotulos.push_back(rotulo);
+    };
+    andamento.cancelar = [&] { return passos.size() == 3; };
+    const auto parcial = fluxo.enviar(andamento);
+    EXPECT_TRUE(parcial.cancelada);
+    ASSERT_EQ(passos.size(), 3u);
+    EXPECT_EQ(parcial.resultados.size(), 3u);
+    EXPECT_EQ(passos[0].first, 1);
+    EXPECT_EQ(passos[2].first, 3);
+    EXPECT_GE(passos[0].second, 20) << "m counts every event waiting, closings included";
+    EXPECT_EQ(rotulos[0], "R-1000");
+    EXPECT_EQ(fluxo.situacao(), "FE");
+    EXPECT_EQ(contarEventos(apuracao, "R1000", "A"), 1);
+
+    // The next send goes on from where it stopped, and reaches the end.
+    passos.clear();
+    andamento.cancelar = [] { return false; };
+    const auto resto = fluxo.enviar(andamento);
+    EXPECT_FALSE(resto.cancelada);
+    ASSERT_FALSE(passos.empty());
+    EXPECT_EQ(passos.back().first, passos.back().second);
+    EXPECT_EQ(resto.situacao, "EV");
+    EXPECT_EQ(parcial.resultados.size() + resto.resultados.size(), passos.size() + 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EsperaTest, kalvo::test::allBackends(), kalvo::test::backendName);
 
 }  // namespace

@@ -318,6 +318,34 @@ TEST_P(FalhasReceitaTest, SecondSenderIsToldAnotherSessionIsSending)
     EXPECT_EQ(duplicadosNoSimulador(), "");
 }
 
+TEST_P(FalhasReceitaTest, ClosingIsRefusedWithEveryDocumentThatWouldNotPass)
+{
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"apurar", id(apuracao)});
+    // A line without its nature of income: its R-4020 would fail the schema halfway through the send.
+    const double linha = numero("SELECT MIN(id_reinf_4020) FROM kalvo_fis.reinf_4020 WHERE id_reinf_apuracao = :a",
+                                apuracao);
+    ASSERT_GT(linha, 0);
+    cliOk({"natureza", "r4020", id(linha)});
+    const auto recusado = cli({"fechar", id(apuracao)});
+    EXPECT_EQ(recusado.status, 1);
+    EXPECT_NE(recusado.err.find("não passariam na validação"), std::string::npos) << recusado.err;
+    EXPECT_NE(recusado.err.find("- R-4020, evento "), std::string::npos) << recusado.err;
+    EXPECT_EQ(situacaoApuracao(apuracao), "AB");
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :a "
+                     "AND tipo_evento IN ('R1000', 'R2099', 'R4099')",
+                     apuracao),
+              0)
+        << "nothing of the closing stays";
+    EXPECT_TRUE(eventosNoSimulador().empty());
+
+    cliOk({"natureza", "r4020", id(linha), "17003"});
+    cliOk({"fechar", id(apuracao)});
+    cliOk({"enviar", id(apuracao)});
+    EXPECT_EQ(situacaoApuracao(apuracao), "EV");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FalhasReceitaTest, kalvo::test::allBackends(), kalvo::test::backendName);
 
 }  // namespace
