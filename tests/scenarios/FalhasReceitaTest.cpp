@@ -346,6 +346,25 @@ TEST_P(FalhasReceitaTest, ClosingIsRefusedWithEveryDocumentThatWouldNotPass)
     EXPECT_EQ(situacaoApuracao(apuracao), "EV");
 }
 
+TEST_P(FalhasReceitaTest, TheServiceNoticesAndTheComputationAuthorReachTheUser)
+{
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"apurar", id(apuracao)});
+    const auto autor = db().execute("SELECT usuario_apuracao, data_apuracao FROM kalvo_fis.reinf_apuracao "
+                                    "WHERE id_reinf_apuracao = :a",
+                                    {{"a", Value(apuracao)}}).rows.at(0);
+    EXPECT_FALSE(autor[0].isNull() || autor[0].asString().empty());
+    EXPECT_FALSE(autor[1].isNull());
+    cliOk({"fechar", id(apuracao)});
+    simtest::controle(sim_->porta(), "falha=ms0030");
+    const auto envio = cli({"enviar", id(apuracao)});
+    EXPECT_EQ(envio.status, 3);
+    EXPECT_NE(envio.err.find("Atenção: Os schemas da versão 2_01_02 ainda não estão diponíveis"), std::string::npos)
+        << envio.err;
+    EXPECT_NE(envio.err.find("Lote recebido com sucesso"), std::string::npos) << envio.err;
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FalhasReceitaTest, kalvo::test::allBackends(), kalvo::test::backendName);
 
 }  // namespace
