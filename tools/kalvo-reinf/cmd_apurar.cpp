@@ -2,15 +2,27 @@
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "db/TransactionGuard.h"
 #include "reinf/engine/ApuracaoWorkflow.h"
+#include "reinf/engine/ConsultaApuracao.h"
 #include "reinf/engine/ReinfSessao.h"
 #include "reinf/engine/TReinfApuracao.h"
 #include "tools/kalvo-reinf/ApuracaoArgs.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
 
 namespace {
+
+std::string nomeSituacao(const std::string& situacaoRfb)
+{
+    if (situacaoRfb == "A")
+        return "autorizado(s)";
+    if (situacaoRfb == "P")
+        return "em processamento";
+    return "não enviado(s)";
+}
 
 int apurar(kalvo::cli::CommandLine& args)
 {
@@ -43,6 +55,16 @@ int apurar(kalvo::cli::CommandLine& args)
     }
     transacao.commit();
     std::cout << "Apuração " << args.positional()[0] << " apurada.\n";
+    std::vector<std::string> tipos;
+    for (const auto& e : eventos)
+        tipos.push_back("R" + e.substr(1));
+    for (const auto& [tipo, contagem] : kalvo::reinf::ConsultaApuracao(sessao.database()).contagemPorTipo(id, tipos)) {
+        std::cout << "R-" << tipo.substr(1) << ": " << contagem.total << " evento(s)";
+        std::string situacoes;
+        for (const auto& [situacao, n] : contagem.porSituacao)
+            situacoes += (situacoes.empty() ? "" : ", ") + std::to_string(n) + " " + nomeSituacao(situacao);
+        std::cout << (situacoes.empty() ? "" : " (" + situacoes + ")") << "\n";
+    }
     return 0;
 }
 

@@ -1,24 +1,18 @@
 // "kalvo-reinf demo": creates the schema when needed and loads the demonstration data set once.
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
-#include <vector>
 
 #include "db/Database.h"
 #include "db/SchemaInstaller.h"
-#include "db/TransactionGuard.h"
+#include "reinf/engine/CargaDemonstracao.h"
 #include "tools/kalvo-reinf/CommandLine.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
 
 namespace {
 
-using kalvo::db::Database;
-using kalvo::db::Value;
+using kalvo::reinf::CargaDemonstracao;
 
 std::filesystem::path sqlFolder(const kalvo::cli::CommandLine& args)
 {
@@ -27,39 +21,6 @@ std::filesystem::path sqlFolder(const kalvo::cli::CommandLine& args)
     if (const char* env = std::getenv("KALVO_SQL_DIR"); env && *env)
         return env;
     return KALVO_DEFAULT_SQL_DIR;
-}
-
-std::string readFile(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    if (!in)
-        throw std::runtime_error("Não foi possível ler o arquivo de demonstração " + file.string() + ".");
-    return content.str();
-}
-
-// Runs every statement of a trusted script file of the repository (never outside input).
-void runScript(Database& db, const std::filesystem::path& file)
-{
-    for (const std::string& statement : kalvo::db::SchemaInstaller::splitStatements(readFile(file)))
-        db.executeScript(statement);
-}
-
-// The numbered additions of the demonstration (sql/demo/NNN_*.sql), in name order: values for the columns that
-// later schema scripts add, kept beside the script number that adds them.
-std::vector<std::filesystem::path> numberedAdditions(const std::filesystem::path& folder)
-{
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.size() > 8 && std::isdigit(static_cast<unsigned char>(name[0]))
-            && std::isdigit(static_cast<unsigned char>(name[1])) && std::isdigit(static_cast<unsigned char>(name[2]))
-            && name[3] == '_' && name.ends_with(".sql"))
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 // The certificate the demonstration companies use: --certificado, else certs/cliente.pfx in the SQLite
@@ -78,11 +39,10 @@ int demo(kalvo::cli::CommandLine& args)
     args.rejectUnknown({"db", "sql", "certificado"});
     const std::string url = args.databaseUrl();
     const std::filesystem::path sql = sqlFolder(args);
-    const std::filesystem::path demoFolder = sql / "demo";
-    if (!std::filesystem::is_regular_file(demoFolder / "demo.sql"))
-        throw std::runtime_error("Dados de demonstração não encontrados em " + demoFolder.string() + ".");
+    if (!std::filesystem::is_regular_file(sql / "demo" / "demo.sql"))
+        throw std::runtime_error("Dados de demonstração não encontrados em " + (sql / "demo").string() + ".");
 
-    auto db = Database::open(url);
+    auto db = kalvo::db::Database::open(url);
     kalvo::db::SchemaInstaller installer(*db, sql);
     if (installer.availableScripts().empty())
         throw std::runtime_error("Nenhum script de esquema encontrado em " + sql.string() + ".");
@@ -90,30 +50,16 @@ int demo(kalvo::cli::CommandLine& args)
     if (!applied.empty())
         std::cout << "Esquema atualizado: " << applied.size() << " script(s) aplicado(s).\n";
 
-    if (!db->execute("SELECT valor FROM kalvo_fis.reinf_configuracao WHERE chave = 'demo.versao'").rows.empty()) {
+    const std::string certificate = certificatePath(args, url);
+    // The password of the demonstration certificate comes from the environment, never from the command line
+    // (visible to every user of the machine) nor from this program.
+    const char* password = std::getenv("KALVO_CERTIFICADO_SENHA");
+    CargaDemonstracao carga(*db, sql / "demo");
+    if (carga.carregar(certificate, password ? password : "") == CargaDemonstracao::Resultado::JaEstava) {
         std::cout << "Os dados de demonstração já estão no banco; nada foi alterado.\n";
         return 0;
     }
-    if (db->execute("SELECT COUNT(*) FROM kalvo_fis.empresa").rows.at(0).at(0).asInt64() > 0)
-        throw std::runtime_error("O banco já tem empresas cadastradas: os dados de demonstração só são carregados "
-                                 "num banco sem empresas.");
-
-    const std::string certificate = certificatePath(args, url);
-    kalvo::db::TransactionGuard tx(*db);
-    runScript(*db, demoFolder / "demo.sql");
-    for (const auto& addition : numberedAdditions(demoFolder))
-        runScript(*db, addition);
-    runScript(*db, demoFolder / (db->kind() == Database::Kind::Sqlite ? "sqlite" : "postgresql") / "sequencias.sql");
-    db->execute("UPDATE kalvo_nfe.parametros SET dfe_caminho_certificado = :caminho", {{"caminho", Value(certificate)}});
-    // The password of the demonstration certificate comes from the environment, never from the command line
-    // (visible to every user of the machine) nor from this program.
-    if (const char* password = std::getenv("KALVO_CERTIFICADO_SENHA"); password && *password)
-        db->execute("UPDATE kalvo_nfe.parametros SET dfe_senha_certificado = :senha", {{"senha", Value(password)}});
-    tx.commit();
-
-    const auto companies = db->execute("SELECT COUNT(*) FROM kalvo_fis.empresa").rows.at(0).at(0).asInt64();
-    const auto invoices = db->execute("SELECT COUNT(*) FROM kalvo_mat.nota_entrada").rows.at(0).at(0).asInt64();
-    std::cout << "Dados de demonstração carregados: " << companies << " empresas, " << invoices
+    std::cout << "Dados de demonstração carregados: " << carga.empresas() << " empresas, " << carga.notasDeEntrada()
               << " notas de entrada (agosto a outubro de 2026).\n"
               << "Certificado das empresas: " << certificate << "\n";
     return 0;

@@ -1,7 +1,10 @@
 // "kalvo-reinf eventos ID [--json]": lists the event rows of an apuração with their state at the authority.
 #include <iostream>
+#include <optional>
+#include <string>
 
-#include "db/Query.h"
+#include "db/Value.h"
+#include "reinf/engine/ConsultaApuracao.h"
 #include "reinf/engine/ReinfSessao.h"
 #include "tools/kalvo-reinf/ApuracaoArgs.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
@@ -11,43 +14,40 @@ namespace {
 
 using kalvo::cli::textoJson;
 
-std::string textoOuNulo(const kalvo::db::Value& v) { return v.isNull() ? "null" : textoJson(v.asString()); }
+std::string textoOuNulo(const std::optional<std::string>& v) { return v ? textoJson(*v) : "null"; }
+
+std::string semQuebras(std::string s)
+{
+    for (char& c : s)
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+    return s;
+}
 
 int eventos(kalvo::cli::CommandLine& args)
 {
     args.rejectUnknown({"db", "json"});
     const double id = kalvo::cli::chavePosicional(args, "o número da apuração");
     kalvo::reinf::ReinfSessao sessao(args.databaseUrl());
-    kalvo::db::Query q(sessao.database());
-    q.setSql("SELECT e.id_reinf_evento, e.tipo_evento, e.situacao_rfb, e.numero_protocolo, e.numero_recibo, "
-             "e.mensagem, e.referencia FROM kalvo_fis.reinf_evento e WHERE e.id_reinf_apuracao = :id "
-             "ORDER BY e.id_reinf_evento");
-    q.param("id") = id;
-    q.open();
+    const auto lista = kalvo::reinf::ConsultaApuracao(sessao.database()).eventos(id);
     const bool emJson = args.has("json");
     if (emJson)
         std::cout << "[";
     else
         std::cout << "id\ttipo\tsituacao_rfb\tprotocolo\trecibo\treferencia\tmensagem\n";
     bool primeiro = true;
-    for (; !q.eof(); q.next()) {
+    for (const auto& e : lista) {
+        const std::string chave = kalvo::db::Value(e.id).asString();
         if (emJson) {
-            std::cout << (primeiro ? "" : ",") << "\n{\"id\":" << q.field("id_reinf_evento").asString()
-                      << ",\"tipo\":" << textoJson(q.field("tipo_evento").asString())
-                      << ",\"situacao_rfb\":" << textoOuNulo(q.field("situacao_rfb"))
-                      << ",\"protocolo\":" << textoOuNulo(q.field("numero_protocolo"))
-                      << ",\"recibo\":" << textoOuNulo(q.field("numero_recibo"))
-                      << ",\"mensagem\":" << textoOuNulo(q.field("mensagem"))
-                      << ",\"referencia\":" << textoOuNulo(q.field("referencia")) << "}";
+            std::cout << (primeiro ? "" : ",") << "\n{\"id\":" << chave << ",\"tipo\":" << textoJson(e.tipo)
+                      << ",\"situacao_rfb\":" << textoOuNulo(e.situacaoRfb)
+                      << ",\"protocolo\":" << textoOuNulo(e.protocolo) << ",\"recibo\":" << textoOuNulo(e.recibo)
+                      << ",\"mensagem\":" << textoOuNulo(e.mensagem)
+                      << ",\"referencia\":" << textoOuNulo(e.referencia) << "}";
         } else {
-            std::string msg = q.field("mensagem").asString();
-            for (char& c : msg)
-                if (c == '\r' || c == '\n' || c == '\t')
-                    c = ' ';
-            std::cout << q.field("id_reinf_evento").asString() << '\t' << q.field("tipo_evento").asString() << '\t'
-                      << q.field("situacao_rfb").asString() << '\t' << q.field("numero_protocolo").asString() << '\t'
-                      << q.field("numero_recibo").asString() << '\t' << q.field("referencia").asString() << '\t'
-                      << msg << '\n';
+            std::cout << chave << '\t' << e.tipo << '\t' << e.situacaoRfb.value_or("") << '\t'
+                      << e.protocolo.value_or("") << '\t' << e.recibo.value_or("") << '\t'
+                      << e.referencia.value_or("") << '\t' << semQuebras(e.mensagem.value_or("")) << '\n';
         }
         primeiro = false;
     }

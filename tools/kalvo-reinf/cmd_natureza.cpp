@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "db/Database.h"
+#include "reinf/engine/ConsultaApuracao.h"
 #include "reinf/engine/ReinfSessao.h"
 #include "reinf/server/NaturezaRendimento.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
@@ -33,15 +33,11 @@ int natureza(kalvo::cli::CommandLine& args)
     kalvo::reinf::ReinfSessao sessao(args.databaseUrl());
     NaturezaRendimento(sessao.database()).definir(evento, linha, codigo);
     const std::string tipo = evento == NaturezaRendimento::Evento::R4010 ? "R-4010" : "R-4020";
-    const auto rs = sessao.database().execute(
-        std::string("SELECT codigo_natureza_rendimento FROM ") + NaturezaRendimento::tabela(evento) + " WHERE " +
-            (evento == NaturezaRendimento::Evento::R4010 ? "id_reinf_4010" : "id_reinf_4020") + " = :id",
-        {{"id", linha}});
-    const kalvo::db::Value gravada = rs.rows.empty() ? kalvo::db::Value::null() : rs.rows.front()[0];
-    if (gravada.isNull())
+    const auto gravada = kalvo::reinf::ConsultaApuracao(sessao.database()).naturezaDaLinha(evento, linha);
+    if (!gravada)
         std::cout << "Linha " << pos[1] << " do " << tipo << ": natureza de rendimento removida, valores zerados.\n";
     else
-        std::cout << "Linha " << pos[1] << " do " << tipo << ": natureza de rendimento " << gravada.asString()
+        std::cout << "Linha " << pos[1] << " do " << tipo << ": natureza de rendimento " << *gravada
                   << ", valores recalculados (kalvo-reinf linhas mostra os valores).\n";
     return 0;
 }
