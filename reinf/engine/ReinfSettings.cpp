@@ -2,10 +2,12 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "reinf/documents/TReinfEndpoints.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <stdexcept>
 #include <system_error>
 
@@ -37,6 +39,12 @@ std::string pastaDoExecutavel()
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : exe.parent_path().string();
 }
+
+bool ehHost(const std::string& chave) { return chave.size() > 5 && chave.compare(chave.size() - 5, 5, ".host") == 0; }
+
+// The layouts whose addresses are shown: the current 2.x layout and the last 1.x one.
+constexpr int kLeiauteRest = 6;  // 2_01_02
+constexpr int kLeiauteSoap = 4;  // 1_05_01
 
 } // namespace
 
@@ -100,6 +108,12 @@ void ReinfSettings::gravar(db::Database& database, const std::string& chave, con
     const auto& chaves = chavesConhecidas();
     if (std::find(chaves.begin(), chaves.end(), chave) == chaves.end())
         throw std::runtime_error("Chave de configuração desconhecida: " + chave);
+    // The transmitter appends the service paths to a host and always talks TLS.
+    if (ehHost(chave) && !valor.empty() &&
+        !std::regex_match(valor, std::regex("https://[^\\s/?#@]+(/[^\\s?#]*)?", std::regex::icase)))
+        throw std::runtime_error("Valor inválido para " + chave + ": " + valor +
+                                 ". Use o endereço completo com https://, por exemplo "
+                                 "https://pre-reinf.receita.economia.gov.br ou https://127.0.0.1:8443.");
     db::Query upd(database);
     upd.setSql("UPDATE kalvo_fis.reinf_configuracao SET valor = :valor WHERE chave = :chave");
     upd.param("valor") = valor;
@@ -112,6 +126,74 @@ void ReinfSettings::gravar(db::Database& database, const std::string& chave, con
     ins.param("chave") = chave;
     ins.param("valor") = valor;
     ins.execSql();
+}
+
+std::vector<ReinfSettings::Item> ReinfSettings::listar(db::Database& database)
+{
+    std::map<std::string, std::pair<std::string, std::string>> linhas;  // chave -> (valor, descricao)
+    db::Query q(database);
+    q.setSql("SELECT chave, valor, descricao FROM kalvo_fis.reinf_configuracao");
+    for (q.open(); !q.eof(); q.next())
+        linhas[q.field("chave").asString()] = {q.field("valor").asString(), q.field("descricao").asString()};
+
+    const ReinfWebServiceSettings padroes;
+    const std::map<std::string, std::string> valoresPadrao = {
+        {"ws.producao.host", padroes.hostProducao},
+        {"ws.homologacao.host", padroes.hostProducaoRestrita},
+        {"ws.soap.producao.host", padroes.hostProducaoV1},
+        {"ws.soap.homologacao.host", padroes.hostProducaoRestritaV1},
+        {"ws.soap.namespace", padroes.namespaceServicoV1},
+        {"ws.ca_bundle", "(certificados do sistema)"},
+        {"xml.namespace_base", padroes.namespaceSchemas},
+        {"xml.pasta_schemas", pastaSchemas(database)},
+    };
+    std::vector<Item> itens;
+    for (const auto& chave : chavesConhecidas()) {
+        const auto linha = linhas.find(chave);
+        Item item{chave, linha == linhas.end() ? std::string() : linha->second.first,
+                  linha == linhas.end() ? std::string() : linha->second.second, false};
+        if (item.valor.empty()) {
+            item.padrao = true;
+            const auto padrao = valoresPadrao.find(chave);
+            item.valor = padrao == valoresPadrao.end() ? std::string() : padrao->second;
+        }
+        item.valor = valorParaExibir(chave, item.valor);
+        itens.push_back(std::move(item));
+    }
+    return itens;
+}
+
+std::string ReinfSettings::valorParaExibir(const std::string& chave, const std::string& valor)
+{
+    static const std::regex segredo("senha|password|passwd|secret|segredo|token", std::regex::icase);
+    if (std::regex_search(chave, segredo))
+        return valor.empty() ? valor : "********";
+    static const std::regex senhaNoEndereco("^([a-z][a-z0-9+.-]*://[^/@:]*):[^/@]*@", std::regex::icase);
+    return std::regex_replace(valor, senhaNoEndereco, "$1:********@");
+}
+
+std::vector<ReinfSettings::Endereco> ReinfSettings::enderecosEfetivos(db::Database& database)
+{
+    const TReinfEndpoints enderecos(lerWebService(database));
+    const std::string rest = " (leiautes 2.x, " + TReinfEndpoints::versaoTexto(kLeiauteRest) + ")";
+    const std::string soap = " (leiautes 1.x, " + TReinfEndpoints::versaoTexto(kLeiauteSoap) + ")";
+    std::vector<Endereco> lista;
+    for (const bool restrita : {false, true}) {
+        const std::string ambiente = restrita ? "produção restrita" : "produção";
+        lista.push_back({ambiente, "envio de lotes" + rest,
+                         valorParaExibir("", enderecos.url(restrita, TReinfEndpoints::Servico::EnviarLoteEventos,
+                                                           kLeiauteRest))});
+        lista.push_back({ambiente, "consulta de lotes" + rest,
+                         valorParaExibir("", enderecos.url(restrita, TReinfEndpoints::Servico::ConsultarLoteEventos,
+                                                           kLeiauteRest))});
+        lista.push_back({ambiente, "envio de lotes" + soap,
+                         valorParaExibir("", enderecos.url(restrita, TReinfEndpoints::Servico::EnviarLoteEventos,
+                                                           kLeiauteSoap))});
+        lista.push_back({ambiente, "consultas" + soap,
+                         valorParaExibir("", enderecos.url(restrita, TReinfEndpoints::Servico::ConsultarLoteEventos,
+                                                           kLeiauteSoap))});
+    }
+    return lista;
 }
 
 } // namespace kalvo::reinf
