@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demonstration: installs what is missing, builds, creates (once) a demo SQLite database in a folder,
 # starts the local EFD-Reinf simulator when it has been built (pointing the demo database's web-service
-# settings at it), and runs the stand-in host with the plug-in on that database.
+# settings at it), and runs the stand-in host with the plug-in on that database. The simulator runs while the
+# host is open and is stopped when the host exits, also on Ctrl-C.
 #
 #   bash tools/run-demo.sh [--pasta DIR] [--sem-instalar] [--sem-compilar] [-- opções do kalvo-host]
 #
@@ -19,7 +20,7 @@ while [ $# -gt 0 ]; do
     --sem-instalar) install=0; shift ;;
     --sem-compilar) compile=0; shift ;;
     --) shift; host_args=("$@"); break ;;
-    -h|--help) sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run-demo: opção desconhecida: $1" >&2; exit 2 ;;
   esac
 done
@@ -58,35 +59,54 @@ fi
 echo "== banco de demonstração em $db"
 "$cli" demo --db "sqlite:$db" "${cert_args[@]}"
 
+# The simulator lives exactly as long as the host: both are stopped when the host ends, when this script fails,
+# and on Ctrl-C or a termination signal. The host runs as a background job that the script waits for, so that a
+# signal reaches the traps at once; such a job ignores Ctrl-C by itself, hence the explicit stop.
 sim_pid=""
-stop_sim() {
-  if [ -n "$sim_pid" ]; then
-    kill "$sim_pid" 2>/dev/null || true
-    wait "$sim_pid" 2>/dev/null || true
+host_pid=""
+stop_process() {  # pid name
+  if [ -n "$1" ] && kill -0 "$1" 2>/dev/null; then
+    kill -TERM "$1" 2>/dev/null || true
+    for _ in $(seq 1 50); do
+      kill -0 "$1" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+    echo "== $2 encerrado"
   fi
 }
-trap stop_sim EXIT
+stop_all() {
+  stop_process "$host_pid" kalvo-host
+  stop_process "$sim_pid" reinf-sim
+}
+trap stop_all EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 if [ -x "$sim" ] && [ -f "$pki/server.pfx" ]; then
-  port="$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')"
-  REINF_SIM_SENHA="$KALVO_CERTIFICADO_SENHA" "$sim" --pki "$pki" --port "$port" --state "$demo/reinf-sim.db" \
-    >"$demo/reinf-sim.log" 2>&1 &
+  log="$demo/reinf-sim.log"
+  : >"$log"
+  REINF_SIM_SENHA="$KALVO_CERTIFICADO_SENHA" "$sim" --pki "$pki" --port 0 --state "$demo/reinf-sim.db" >"$log" 2>&1 &
   sim_pid=$!
-  for _ in $(seq 1 50); do
-    grep -q "porta" "$demo/reinf-sim.log" 2>/dev/null && break
+  port=""
+  for _ in $(seq 1 100); do
+    port="$(sed -n 's/^porta \([0-9][0-9]*\)$/\1/p' "$log" | head -n 1)"
+    [ -n "$port" ] && break
     kill -0 "$sim_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if kill -0 "$sim_pid" 2>/dev/null; then
-    echo "== reinf-sim em https://127.0.0.1:$port (registro em $demo/reinf-sim.log)"
+  if [ -n "$port" ] && kill -0 "$sim_pid" 2>/dev/null; then
+    echo "== reinf-sim em https://127.0.0.1:$port (pid $sim_pid, registro em $log)"
     # The demo database sends to the simulator: every web-service host and the CA that signed its certificate.
-    sqlite3 "$db/kalvo_fis.db" \
-      ".parameter set @url 'https://127.0.0.1:$port'" \
-      ".parameter set @ca '$pki/ca.pem'" \
-      "UPDATE reinf_configuracao SET valor = @url WHERE chave IN ('ws.producao.host', 'ws.homologacao.host', 'ws.soap.producao.host', 'ws.soap.homologacao.host');" \
-      "UPDATE reinf_configuracao SET valor = @ca WHERE chave = 'ws.ca_bundle';"
+    for key in ws.producao.host ws.homologacao.host ws.soap.producao.host ws.soap.homologacao.host; do
+      "$cli" configurar "$key" "https://127.0.0.1:$port" --db "sqlite:$db" >/dev/null
+    done
+    "$cli" configurar ws.ca_bundle "$pki/ca.pem" --db "sqlite:$db" >/dev/null
   else
-    echo "run-demo: o reinf-sim não iniciou; veja $demo/reinf-sim.log" >&2
+    echo "run-demo: o reinf-sim não iniciou; veja $log" >&2
+    stop_process "$sim_pid" reinf-sim
     sim_pid=""
   fi
 else
@@ -99,4 +119,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "== kalvo-host"
-"$host" --plugin "$plugin" "${host_args[@]}" "sqlite:$db"
+"$host" --plugin "$plugin" "${host_args[@]}" "sqlite:$db" &
+host_pid=$!
+wait "$host_pid"
