@@ -100,4 +100,16 @@ HttpTransport::Resposta HttpTransport::executar(const Pedido& pedido)
     return resposta;
 }
 
+std::string HttpTransport::segmentoDeCaminho(const std::string& valor, const std::string& rotulo)
+{
+    struct CurlStrFree {
+        void operator()(char* p) const { curl_free(p); }
+    };
+    std::unique_ptr<char, CurlStrFree> e(
+        valor.empty() ? nullptr : curl_easy_escape(nullptr, valor.c_str(), static_cast<int>(valor.size())));
+    if (!e)
+        throw std::runtime_error(rotulo + " inválido para a consulta: \"" + valor + "\".");
+    return e.get();
+}
+
 }  // namespace kalvo::reinf

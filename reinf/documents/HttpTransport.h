@@ -56,6 +56,10 @@ public:
     explicit HttpTransport(Config config);
     Resposta executar(const Pedido& pedido);
 
+    // A value escaped to stand as one segment of a URL path, so it can only name one resource. Throws
+    // std::runtime_error (`rotulo` names the value in the Portuguese text) for an empty value.
+    static std::string segmentoDeCaminho(const std::string& valor, const std::string& rotulo);
+
 private:
     struct CurlFree {
         void operator()(CURL* c) const { curl_easy_cleanup(c); }

@@ -11,22 +11,6 @@
 
 namespace kalvo::reinf {
 
-namespace {
-
-// The protocol travels in the URL path: escape it so it can only name one resource.
-std::string escaparCaminho(const std::string& texto)
-{
-    struct CurlStrFree {
-        void operator()(char* p) const { curl_free(p); }
-    };
-    std::unique_ptr<char, CurlStrFree> e(curl_easy_escape(nullptr, texto.c_str(), static_cast<int>(texto.size())));
-    if (!e)
-        throw std::runtime_error("Protocolo inválido para consulta.");
-    return e.get();
-}
-
-}  // namespace
-
 void TConsultar::Clear()
 {
     retornoWS_.clear();
@@ -66,7 +50,7 @@ void TConsultar::consultarV2()
 {
     const TReinfConexao& cx = owner_.Conexao();
     url_ = owner_.Endpoints().url(cx.homologacao, TReinfEndpoints::Servico::ConsultarLoteEventos, cx.layout) +
-           "/lotes/" + escaparCaminho(protocolo_);
+           "/lotes/" + HttpTransport::segmentoDeCaminho(protocolo_, "Protocolo");
     HttpTransport::Pedido pedido;
     pedido.url = url_;
     pedido.contentType = "application/xml";

@@ -11,22 +11,6 @@
 
 namespace kalvo::reinf {
 
-namespace {
-
-// Each parameter travels as one path segment: escaped, it can name nothing else.
-std::string segmento(const std::string& texto)
-{
-    struct CurlStrFree {
-        void operator()(char* p) const { curl_free(p); }
-    };
-    std::unique_ptr<char, CurlStrFree> e(curl_easy_escape(nullptr, texto.c_str(), static_cast<int>(texto.size())));
-    if (!e || texto.empty())
-        throw std::runtime_error("Parâmetro inválido para a consulta de recibo: \"" + texto + "\".");
-    return e.get();
-}
-
-}  // namespace
-
 std::vector<TConsultarReciboEvento::Evento> TConsultarReciboEvento::Consultar(const std::string& evento,
                                                                            const std::vector<std::string>& parametros)
 {
@@ -38,9 +22,9 @@ std::vector<TConsultarReciboEvento::Evento> TConsultarReciboEvento::Consultar(co
         // The query is a REST service of the 2.x model: its address is under the 2.x consultation URL whatever
         // the layout configured.
         url_ = owner_.Endpoints().url(cx.homologacao, TReinfEndpoints::Servico::ConsultarLoteEventos, 6) +
-               "/reciboevento/" + segmento(evento);
+               "/reciboevento/" + HttpTransport::segmentoDeCaminho(evento, "Tipo de evento");
         for (const auto& p : parametros)
-            url_ += "/" + segmento(p);
+            url_ += "/" + HttpTransport::segmentoDeCaminho(p, "Parâmetro");
         HttpTransport::Pedido pedido;
         pedido.url = url_;
         pedido.contentType = "application/xml";

@@ -311,8 +311,8 @@ double ApuracaoCadastro::criar(int empresa, const DateTime& competencia, std::op
     q.open();
     if (!q.eof())
         throw std::runtime_error("Já existe uma apuração cadastrada no período informado. Altere a competencia da "
-                                 "apuração. Já existe a apuração " + q.field("id_reinf_apuracao").asString() +
-                                 " da empresa " + codigo + " em " + competenciaTexto(inicio) + ".");
+                                 "apuração. (apuração " + q.field("id_reinf_apuracao").asString() + " da empresa " +
+                                 codigo + ", " + competenciaTexto(inicio) + ")");
 
     // The defaults: the company's apuração with the highest key, else those of a first apuração.
     Apuracao nova;

@@ -89,7 +89,7 @@ double ApuracaoWorkflow::apuracaoDoEvento(db::Database& database, double pIdEven
     return q.field("id_reinf_apuracao").asDouble();
 }
 
-std::vector<std::pair<std::string, int>> ApuracaoWorkflow::apurar(const std::vector<EnumTipoEvento>& pFamilias)
+void ApuracaoWorkflow::apurar(const std::vector<EnumTipoEvento>& pFamilias)
 {
     db::Database& database = banco();
     if (situacao() != "AB")
@@ -104,23 +104,10 @@ std::vector<std::pair<std::string, int>> ApuracaoWorkflow::apurar(const std::vec
             throw ErroReinf(Codigo::Configuracao, std::string("O período dos eventos ") + f.rotulo +
                                                       " está fechado na Receita: reabra a apuração antes de apurar.");
     }
-    {
-        db::TransactionGuard transacao(database);
-        for (EnumTipoEvento tipo : pFamilias)
-            (reinf_.*familiaEvento(tipo).apurar)();
-        transacao.commit();
-    }
-    std::vector<std::pair<std::string, int>> contagem;
-    db::Query q(database);
-    q.setSql("SELECT count(*) AS n FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :id AND tipo_evento = :tipo");
-    for (EnumTipoEvento tipo : pFamilias) {
-        q.close();
-        q.param("id") = reinf_.idApuracaoReinf();
-        q.param("tipo") = TGenericReinf::tipoEventoStr(tipo);
-        q.open();
-        contagem.emplace_back(familiaEvento(tipo).rotulo, static_cast<int>(q.field("n").asDouble()));
-    }
-    return contagem;
+    db::TransactionGuard transacao(database);
+    for (EnumTipoEvento tipo : pFamilias)
+        (reinf_.*familiaEvento(tipo).apurar)();
+    transacao.commit();
 }
 
 void ApuracaoWorkflow::fechar()
@@ -244,17 +231,10 @@ ResumoTransmissao ApuracaoWorkflow::enviar(const Andamento& pAndamento, bool pRe
     TravaEnvio trava(database, id);
     AvisosNoResumo avisos(resumo);
     RemessaEventos remessa(id, pAndamento, pReenviarRejeitados);
-    try {
+    executar(resumo, remessa, [&] {
         reinf_.recuperarEnvios(remessa);
         reinf_.enviarApuracao(remessa);
-    } catch (...) {
-        // What was recorded before the failure still moves the situation forward.
-        atualizarSituacao(resumo);
-        throw;
-    }
-    resumo.resultados = remessa.resultados();
-    resumo.cancelada = remessa.cancelada();
-    atualizarSituacao(resumo);
+    });
     return resumo;
 }
 
@@ -285,7 +265,7 @@ ResumoTransmissao ApuracaoWorkflow::consultar(const Andamento& pAndamento)
                                        q.field("numero_protocolo").isNull() ? std::string()
                                                                              : q.field("numero_protocolo").asString()});
     }
-    try {
+    executar(resumo, remessa, [&] {
         reinf_.recuperarEnvios(remessa);
         if (!emProcessamento.empty()) {
             TTransmissor::getInstance().configurarTransmissor(id);
@@ -302,13 +282,7 @@ ResumoTransmissao ApuracaoWorkflow::consultar(const Andamento& pAndamento)
             if (r.desfecho != Desfecho::SemResposta)
                 remessa.guardar(std::move(r));
         }
-    } catch (...) {
-        atualizarSituacao(resumo);
-        throw;
-    }
-    resumo.resultados = remessa.resultados();
-    resumo.cancelada = remessa.cancelada();
-    atualizarSituacao(resumo);
+    });
     return resumo;
 }
 
@@ -377,6 +351,21 @@ ApuracaoWorkflow::Pendencias ApuracaoWorkflow::pendencias() const
         }
     }
     return p;
+}
+
+void ApuracaoWorkflow::executar(ResumoTransmissao& pResumo, RemessaEventos& pRemessa,
+                                const std::function<void()>& pPassos) const
+{
+    try {
+        pPassos();
+    } catch (...) {
+        // What was recorded before the failure still moves the situation forward.
+        atualizarSituacao(pResumo);
+        throw;
+    }
+    pResumo.resultados = pRemessa.resultados();
+    pResumo.cancelada = pRemessa.cancelada();
+    atualizarSituacao(pResumo);
 }
 
 void ApuracaoWorkflow::atualizarSituacao(ResumoTransmissao& pResumo) const

@@ -5,6 +5,7 @@
 #include "reinf/engine/ResumoTransmissao.h"
 #include "reinf/engine/U_ReinfConstants.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,8 @@ public:
 
     // Computes the given families from the ERP's documents (R-2010, R-2055, R-4010, R-4020) in one transaction.
     // Only while the apuração is open and its series is not closed at the authority; rows of authorised events
-    // and their lines are never recomputed (they are withdrawn with an exclusion first). Returns the apuração's
-    // rows per family afterwards (type text -> count).
-    std::vector<std::pair<std::string, int>> apurar(const std::vector<EnumTipoEvento>& pFamilias);
+    // and their lines are never recomputed (they are withdrawn with an exclusion first).
+    void apurar(const std::vector<EnumTipoEvento>& pFamilias);
     // "AB" -> "FE": the computations of the closing, then a check that every pending document of the month
     // would pass (built, signed and validated, nothing sent), then the closing user and date, all in one
     // transaction. Refused when the apuração is not open, while a reopening sent to the authority is not yet
@@ -100,6 +100,9 @@ public:
                                      const db::DateTime& pDataTransmissao);
 
 private:
+    // Runs the steps of a send or consultation, then keeps the outcomes and the situation in the summary; the
+    // situation moves forward from what was recorded also when a step fails.
+    void executar(ResumoTransmissao& pResumo, RemessaEventos& pRemessa, const std::function<void()>& pPassos) const;
     // The situation after an operation, moved forward only, written into the summary.
     void atualizarSituacao(ResumoTransmissao& pResumo) const;
 

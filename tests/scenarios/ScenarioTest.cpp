@@ -201,7 +201,7 @@ TEST_P(ScenarioTest, CommandsRefuseBadInputWithPortugueseMessages)
         {{"enviar", id(apuracaoDemo())}, "Somente uma apuração fechada"},
         {{"apurar", id(apuracaoDemo()), "--eventos", "r9999"}, "Evento inválido"},
         {{"apuracao", "criar", "--empresa", "1", "--competencia", "2026-13"}, "Competência inválida"},
-        {{"apuracao", "criar", "--empresa", "1", "--competencia", "2026-08"}, "Já existe a apuração"},
+        {{"apuracao", "criar", "--empresa", "1", "--competencia", "2026-08"}, "Já existe uma apuração cadastrada no período informado"},
         {{"configurar", "ws.senha", "x"}, "Chave de configuração desconhecida"},
     };
     for (const auto& c : casos) {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "db/TransactionGuard.h"
 #include "reinf/engine/ApuracaoWorkflow.h"
 #include "reinf/engine/ConsultaApuracao.h"
 #include "reinf/engine/ReinfSessao.h"
+#include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TReinfApuracao.h"
 #include "tools/kalvo-reinf/ApuracaoArgs.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
@@ -37,23 +37,10 @@ int apurar(kalvo::cli::CommandLine& args)
     }
     kalvo::reinf::ReinfSessao sessao(args.databaseUrl());
     kalvo::reinf::TReinfApuracao reinf(id);
-    kalvo::reinf::ApuracaoWorkflow fluxo(reinf);
-    if (fluxo.situacao() != "AB")
-        throw std::runtime_error("A apuração não está aberta: somente uma apuração aberta pode ser apurada.");
-    if (reinf.PossuiFechamentoAutrorizado())
-        throw std::runtime_error("A apuração possui fechamento autorizado na Receita: reabra-a antes de apurar.");
-    kalvo::db::TransactionGuard transacao(sessao.database());
-    for (const auto& e : eventos) {
-        if (e == "r2010")
-            reinf.gerarServicosTomados();
-        else if (e == "r2055")
-            reinf.gerarAquisicaoProducaoRural();
-        else if (e == "r4010")
-            reinf.GerarPagamentosCreditosPessoaFisica();
-        else
-            reinf.GerarPagamentosCreditosPessoaJuridica();
-    }
-    transacao.commit();
+    std::vector<kalvo::reinf::EnumTipoEvento> familias;
+    for (const auto& e : eventos)
+        familias.push_back(kalvo::reinf::TGenericReinf::tipoEvento(e));
+    kalvo::reinf::ApuracaoWorkflow(reinf).apurar(familias);
     std::cout << "Apuração " << args.positional()[0] << " apurada.\n";
     std::vector<std::string> tipos;
     for (const auto& e : eventos)
@@ -72,7 +59,9 @@ const kalvo::cli::CommandRegistry::Registration reg{
     "apurar", "apura os eventos R-2010, R-2055, R-4010 e R-4020 de uma apuração aberta",
     "Uso: kalvo-reinf apurar ID [--eventos r2010,r2055,r4010,r4020] [--db URL]\n\n"
     "Apura (ou apura de novo) os eventos indicados da apuração aberta ID, numa única transação. Eventos não\n"
-    "enviados são substituídos; os autorizados ou em processamento não são alterados.\n",
+    "enviados são substituídos; os autorizados ou em processamento e as suas linhas não são alterados (um evento\n"
+    "autorizado que deve mudar é antes excluído com kalvo-reinf excluir). Recusado enquanto o período da série\n"
+    "estiver fechado na Receita.\n",
     apurar, {"db", "eventos"}};
 
 }  // namespace
