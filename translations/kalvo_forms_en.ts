@@ -519,4 +519,47 @@
         <translation>Note</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TDocumentEdit</name>
+    <message>
+        <source>CNPJ incompleto: são 14 caracteres.</source>
+        <translation>Incomplete CNPJ: it has 14 characters.</translation>
+    </message>
+    <message>
+        <source>CNPJ inválido: os dígitos verificadores não conferem.</source>
+        <translation>Invalid CNPJ: the check digits do not match.</translation>
+    </message>
+    <message>
+        <source>CPF incompleto: são 11 dígitos.</source>
+        <translation>Incomplete CPF: it has 11 digits.</translation>
+    </message>
+    <message>
+        <source>CPF inválido: os dígitos verificadores não conferem.</source>
+        <translation>Invalid CPF: the check digits do not match.</translation>
+    </message>
+    <message>
+        <source>Telefone fixo incompleto: DDD e 8 dígitos.</source>
+        <translation>Incomplete landline: area code and 8 digits.</translation>
+    </message>
+    <message>
+        <source>Telefone celular incompleto: DDD e 9 dígitos.</source>
+        <translation>Incomplete mobile number: area code and 9 digits.</translation>
+    </message>
+    <message>
+        <source>DDD inválido: não tem o dígito 0.</source>
+        <translation>Invalid area code: it has no digit 0.</translation>
+    </message>
+    <message>
+        <source>Telefone celular inválido: o número começa com 9.</source>
+        <translation>Invalid mobile number: it starts with 9.</translation>
+    </message>
+    <message>
+        <source>Telefone fixo inválido: o número começa com 2, 3, 4 ou 5.</source>
+        <translation>Invalid landline: it starts with 2, 3, 4 or 5.</translation>
+    </message>
+    <message>
+        <source>Formato: %1</source>
+        <translation>Format: %1</translation>
+    </message>
+</context>
 </TS>

@@ -519,4 +519,47 @@
         <translation>Observación</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TDocumentEdit</name>
+    <message>
+        <source>CNPJ incompleto: são 14 caracteres.</source>
+        <translation>CNPJ incompleto: son 14 caracteres.</translation>
+    </message>
+    <message>
+        <source>CNPJ inválido: os dígitos verificadores não conferem.</source>
+        <translation>CNPJ inválido: los dígitos verificadores no coinciden.</translation>
+    </message>
+    <message>
+        <source>CPF incompleto: são 11 dígitos.</source>
+        <translation>CPF incompleto: son 11 dígitos.</translation>
+    </message>
+    <message>
+        <source>CPF inválido: os dígitos verificadores não conferem.</source>
+        <translation>CPF inválido: los dígitos verificadores no coinciden.</translation>
+    </message>
+    <message>
+        <source>Telefone fixo incompleto: DDD e 8 dígitos.</source>
+        <translation>Teléfono fijo incompleto: código de área y 8 dígitos.</translation>
+    </message>
+    <message>
+        <source>Telefone celular incompleto: DDD e 9 dígitos.</source>
+        <translation>Teléfono móvil incompleto: código de área y 9 dígitos.</translation>
+    </message>
+    <message>
+        <source>DDD inválido: não tem o dígito 0.</source>
+        <translation>Código de área inválido: no lleva el dígito 0.</translation>
+    </message>
+    <message>
+        <source>Telefone celular inválido: o número começa com 9.</source>
+        <translation>Teléfono móvil inválido: el número empieza por 9.</translation>
+    </message>
+    <message>
+        <source>Telefone fixo inválido: o número começa com 2, 3, 4 ou 5.</source>
+        <translation>Teléfono fijo inválido: el número empieza por 2, 3, 4 o 5.</translation>
+    </message>
+    <message>
+        <source>Formato: %1</source>
+        <translation>Formato: %1</translation>
+    </message>
+</context>
 </TS>
