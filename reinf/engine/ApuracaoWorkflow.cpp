@@ -165,14 +165,7 @@ ApuracaoWorkflow::ResultadoReabertura ApuracaoWorkflow::reabrir(bool pConfirmado
         return resultado;
     }
     // A reopening rejected (or refused) after the apuração went back to "AB" is sent again by a new reopening.
-    db::Query rejeitada(database);
-    rejeitada.setSql("SELECT count(*) AS n FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :id "
-                     "AND (tipo_evento = 'R2098' OR (tipo_evento = 'R4099' AND reabertura = 1)) "
-                     "AND (situacao_rfb = 'NE' OR tentativa_pendente = 1)");
-    rejeitada.param("id") = id;
-    rejeitada.open();
-    const bool reenviar = atual == "AB" && rejeitada.field("n").asDouble() > 0;
-    rejeitada.close();
+    const bool reenviar = atual == "AB" && reinf_.possuiReaberturaAReenviar();
     if (atual != "EV" && !reenviar)
         throw ErroReinf(Codigo::Configuracao,
                         "Somente uma apuração fechada ou enviada pode ser reaberta (situação atual: " + atual + ").");

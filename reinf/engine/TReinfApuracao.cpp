@@ -51,15 +51,15 @@ void consultarSeEmProcessamento(Fechamento& fechamento, RemessaEventos& remessa,
     remessa.guardar(std::move(r));
 }
 
-// Whether a row of that type (and, for R-4099, that kind) with one of the given situations exists.
-bool existeReabertura(double idApuracao, const char* situacoes)
+// Whether a reopening row (R-2098, reopening R-4099) meeting `condicao` (a fixed SQL condition) exists.
+bool existeReabertura(double idApuracao, const char* condicao)
 {
     auto q = TGenericReinf::getInstance().getDataSet(
         std::string("select count(*) n from kalvo_fis.reinf_evento\n"
                     " where id_reinf_apuracao = :id_reinf_apuracao\n"
                     "   and (tipo_evento = 'R2098' or (tipo_evento = 'R4099' and reabertura = 1))\n"
-                    "   and situacao_rfb in (") +
-        situacoes + ")");
+                    "   and ") +
+        condicao);
     q->param("id_reinf_apuracao") = idApuracao;
     q->open();
     return q->field("n").asDouble() > 0;
@@ -278,7 +278,15 @@ void TReinfApuracao::enviarReabertura(RemessaEventos& pRemessa)
     FEvento4099->enviar(pRemessa, true);
 }
 
-bool TReinfApuracao::possuiReaberturaPendente() const { return existeReabertura(FIdApuracaoReinf, "'NE', 'P'"); }
+bool TReinfApuracao::possuiReaberturaPendente() const
+{
+    return existeReabertura(FIdApuracaoReinf, "situacao_rfb in ('NE', 'P')");
+}
+
+bool TReinfApuracao::possuiReaberturaAReenviar() const
+{
+    return existeReabertura(FIdApuracaoReinf, "(situacao_rfb = 'NE' or tentativa_pendente = 1)");
+}
 
 std::string TReinfApuracao::documentoAssinado(double pIdEvento)
 {

@@ -95,6 +95,8 @@ public:
     // True when a reopening row (R-2098, reopening R-4099) is not yet authorised: waiting to be sent, rejected
     // or in processing.
     bool possuiReaberturaPendente() const;
+    // True when a reopening row waits to be sent again (rejected or refused) or has a send without answer.
+    bool possuiReaberturaAReenviar() const;
     // Prepares the exclusion (R-9000) of the authorised row pIdReinfEvento through its family's step; throws a
     // Portuguese refusal for a family the module does not exclude. Sending is enviarExclusoes.
     void prepararExclusao(double pIdReinfEvento);

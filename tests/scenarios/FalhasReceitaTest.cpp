@@ -48,6 +48,14 @@ protected:
             p["a"] = Value(apuracao);
         return db().execute(sql, p).rows.at(0).at(0).asDouble();
     }
+    // How many events of the type ("R2010") the simulator accepted.
+    int aceitosNoSimulador(const std::string& tipo)
+    {
+        int n = 0;
+        for (const auto& l : eventosNoSimulador())
+            n += l.rfind(tipo + "|", 0) == 0;
+        return n;
+    }
     // Waits (bounded) until the simulator has accepted at least n events.
     bool esperarNoSimulador(std::size_t n)
     {
@@ -108,19 +116,13 @@ TEST_P(FalhasReceitaTest, RejectionIsReportedByBothCommandsAndResentOnlyWhenAske
 
     // The same document is not sent again: the authority would only reject it once more.
     simtest::controle(sim_->porta(), "falha=nenhuma&atraso_processamento_ms=0");
-    auto r2010Aceitos = [&] {
-        int n = 0;
-        for (const auto& l : eventosNoSimulador())
-            n += l.rfind("R2010|", 0) == 0;
-        return n;
-    };
-    const int aceitos = r2010Aceitos();
+    const int aceitos = aceitosNoSimulador("R2010");
     const auto denovo = cli({"enviar", id(apuracao)});
     EXPECT_EQ(denovo.status, 3) << denovo.err;
     EXPECT_NE(denovo.err.find("não reenviado(s): rejeitado(s) e sem alteração desde a rejeição"), std::string::npos)
         << denovo.err;
     EXPECT_NE(denovo.err.find("--reenviar-rejeitados"), std::string::npos) << denovo.err;
-    EXPECT_EQ(r2010Aceitos(), aceitos);
+    EXPECT_EQ(aceitosNoSimulador("R2010"), aceitos);
     EXPECT_EQ(situacaoApuracao(apuracao), "FE");
 
     // Asked for (the cause was at the authority's side), it goes and the month completes.
@@ -270,10 +272,7 @@ TEST_P(FalhasReceitaTest, SenderKilledAfterItsRequestIsRecoveredWithoutDuplicate
     cliOk({"enviar", id(apuracao)});
     EXPECT_EQ(situacaoApuracao(apuracao), "EV");
     esperarTudoAutorizado(apuracao);
-    int r1000 = 0;
-    for (const auto& l : eventosNoSimulador())
-        r1000 += l.rfind("R1000|", 0) == 0;
-    EXPECT_EQ(r1000, 1);
+    EXPECT_EQ(aceitosNoSimulador("R1000"), 1);
     EXPECT_EQ(duplicadosNoSimulador(), "");
 }
 
@@ -292,10 +291,7 @@ TEST_P(FalhasReceitaTest, AnswerLostOnTheWireIsCheckedBeforeAnythingIsSentAgain)
     simtest::controle(sim_->porta(), "falha=nenhuma");
     cliOk({"enviar", id(apuracao)});
     EXPECT_EQ(situacaoApuracao(apuracao), "EV");
-    int r1000 = 0;
-    for (const auto& l : eventosNoSimulador())
-        r1000 += l.rfind("R1000|", 0) == 0;
-    EXPECT_EQ(r1000, 1);
+    EXPECT_EQ(aceitosNoSimulador("R1000"), 1);
     EXPECT_EQ(duplicadosNoSimulador(), "");
 }
 
