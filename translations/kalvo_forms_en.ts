@@ -562,4 +562,35 @@
         <translation>Format: %1</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TMonthEdit</name>
+    <message>
+        <source>Competência inválida: informe mês (01 a 12) e ano com quatro dígitos.</source>
+        <translation>Invalid period: enter the month (01 to 12) and a four-digit year.</translation>
+    </message>
+    <message>
+        <source>Competência no formato MM/AAAA; setas para cima e para baixo mudam o mês.</source>
+        <translation>Period as MM/YYYY; the up and down arrows change the month.</translation>
+    </message>
+    <message>
+        <source>MM/AAAA</source>
+        <translation>MM/YYYY</translation>
+    </message>
+    <message>
+        <source>Hoje</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>Mês atual</source>
+        <translation>Current month</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Deixa a competência em branco</source>
+        <translation>Leaves the period blank</translation>
+    </message>
+</context>
 </TS>

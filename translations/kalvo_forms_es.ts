@@ -562,4 +562,35 @@
         <translation>Formato: %1</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TMonthEdit</name>
+    <message>
+        <source>Competência inválida: informe mês (01 a 12) e ano com quatro dígitos.</source>
+        <translation>Período inválido: indique mes (01 a 12) y año con cuatro dígitos.</translation>
+    </message>
+    <message>
+        <source>Competência no formato MM/AAAA; setas para cima e para baixo mudam o mês.</source>
+        <translation>Período en el formato MM/AAAA; las flechas arriba y abajo cambian el mes.</translation>
+    </message>
+    <message>
+        <source>MM/AAAA</source>
+        <translation>MM/AAAA</translation>
+    </message>
+    <message>
+        <source>Hoje</source>
+        <translation>Hoy</translation>
+    </message>
+    <message>
+        <source>Mês atual</source>
+        <translation>Mes actual</translation>
+    </message>
+    <message>
+        <source>Limpar</source>
+        <translation>Limpiar</translation>
+    </message>
+    <message>
+        <source>Deixa a competência em branco</source>
+        <translation>Deja el período en blanco</translation>
+    </message>
+</context>
 </TS>

@@ -1,12 +1,18 @@
-// The data-bound editors of the screen framework: document and phone masks, typed through the keyboard.
+// The data-bound editors of the screen framework, typed through the keyboard: document and phone masks,
+// the competência editor.
+#include <QApplication>
 #include <QDataWidgetMapper>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <cstdlib>
 
 #include "forms/LanguageDispatcher.h"
 #include "forms/TDocumentEdit.h"
+#include "forms/TMonthEdit.h"
 
 using namespace kalvo::forms;
 
@@ -179,6 +185,134 @@ private slots:
             QCOMPARE(edit.minimumSizeHint().width(), edit.sizeHint().width());
             QVERIFY(edit.sizeHint().width() < 1280 / 3);
         }
+    }
+
+    void monthKeys_data()
+    {
+        QTest::addColumn<QDate>("start");  // null: empty editor
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("upMinusDown");  // arrow presses after typing: >0 Up, <0 Down
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QDate>("value");
+        QTest::newRow("digits") << QDate() << "032024" << 0 << "03/2024" << QDate(2024, 3, 1);
+        QTest::newRow("slash typed") << QDate() << "03/2024" << 0 << "03/2024" << QDate(2024, 3, 1);
+        QTest::newRow("letters dropped") << QDate() << "1a2b2023" << 0 << "12/2023" << QDate(2023, 12, 1);
+        QTest::newRow("incomplete") << QDate() << "0320" << 0 << "03/20" << QDate();
+        QTest::newRow("month 13") << QDate() << "132024" << 0 << "13/2024" << QDate();
+        QTest::newRow("month 00") << QDate() << "002024" << 0 << "00/2024" << QDate();
+        QTest::newRow("extra digit dropped") << QDate() << "0320245" << 0 << "03/2024" << QDate(2024, 3, 1);
+        QTest::newRow("up into next year") << QDate(2023, 12, 15) << "" << 1 << "01/2024" << QDate(2024, 1, 1);
+        QTest::newRow("down into last year") << QDate(2024, 1, 1) << "" << -1 << "12/2023" << QDate(2023, 12, 1);
+        QTest::newRow("three up") << QDate(2024, 11, 30) << "" << 3 << "02/2025" << QDate(2025, 2, 1);
+        QTest::newRow("typed then down") << QDate() << "052024" << -2 << "03/2024" << QDate(2024, 3, 1);
+    }
+    void monthKeys()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QString, typed);
+        QFETCH(int, upMinusDown);
+        QFETCH(QString, shown);
+        QFETCH(QDate, value);
+        QWidget window;
+        TMonthEdit edit(&window);
+        edit.setObjectName(QStringLiteral("edtCompetencia"));
+        window.show();
+        edit.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(edit.lineEdit()->hasFocus());
+        edit.setDate(start);
+        QSignalSpy changes(&edit, &TMonthEdit::dateChanged);
+        QTest::keyClicks(edit.lineEdit(), typed);
+        for (int i = 0; i < std::abs(upMinusDown); ++i)
+            QTest::keyClick(edit.lineEdit(), upMinusDown > 0 ? Qt::Key_Up : Qt::Key_Down);
+        QCOMPARE(edit.lineEdit()->text(), shown);
+        QCOMPARE(edit.date(), value);
+        QCOMPARE(edit.property("date").toDate(), value);
+        QCOMPARE(changes.isEmpty(), value == start);
+        if (!changes.isEmpty())
+            QCOMPARE(changes.last().at(0).toDate(), value);
+        edit.clearFocus();
+        QCOMPARE(edit.lineEdit()->property("invalid").toBool(), !value.isValid());
+    }
+
+    void monthTodayAndClear()
+    {
+        QWidget window;
+        TMonthEdit edit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit.setDate(QDate(2020, 5, 17));
+        QCOMPARE(edit.date(), QDate(2020, 5, 1));
+        QCOMPARE(edit.todayButton()->text(), QStringLiteral("Hoje"));
+        QCOMPARE(edit.clearButton()->text(), QStringLiteral("Limpar"));
+
+        const QDate before = QDate::currentDate();
+        QTest::mouseClick(edit.todayButton(), Qt::LeftButton);
+        const QDate after = QDate::currentDate();
+        QVERIFY(edit.date() == QDate(before.year(), before.month(), 1) ||
+                edit.date() == QDate(after.year(), after.month(), 1));
+        QCOMPARE(edit.lineEdit()->text(), edit.date().toString(QStringLiteral("MM/yyyy")));
+
+        // Limpar through the keyboard: Tab reaches the buttons, Space presses.
+        edit.lineEdit()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit.todayButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit.clearButton());
+        QSignalSpy changes(&edit, &TMonthEdit::dateChanged);
+        QTest::keyClick(edit.clearButton(), Qt::Key_Space);
+        QVERIFY(edit.date().isNull());
+        QVERIFY(edit.lineEdit()->text().isEmpty());
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!edit.lineEdit()->property("invalid").toBool());
+
+        // Up from an empty editor lands on the current month.
+        QTest::keyClick(edit.lineEdit(), Qt::Key_Up);
+        QCOMPARE(edit.date().month(), QDate::currentDate().month());
+    }
+
+    void monthCaptionsFollowLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("today");
+        QTest::addColumn<QString>("clear");
+        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << "Hoje" << "Limpar";
+        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << "Hoy" << "Limpiar";
+        QTest::newRow("en") << int(LanguageDispatcher::English) << "Today" << "Clear";
+    }
+    void monthCaptionsFollowLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, today);
+        QFETCH(QString, clear);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        TMonthEdit created;
+        const QStringList shown{created.todayButton()->text(), created.clearButton()->text()};
+        LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Portuguese);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(shown, (QStringList{today, clear}));
+        QCOMPARE(created.todayButton()->text(), QStringLiteral("Hoje"));
+    }
+
+    void monthBindsAndFits()
+    {
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QDate(2024, 3, 15));
+        TMonthEdit edit;
+        QDataWidgetMapper mapper;
+        mapper.setModel(&model);
+        mapper.addMapping(&edit, 0);
+        mapper.toFirst();
+        QCOMPARE(edit.lineEdit()->text(), QStringLiteral("03/2024"));
+        edit.clear();
+        QVERIFY(mapper.submit());
+        QVERIFY(model.data(model.index(0, 0)).toDate().isNull());
+
+        edit.setDate(QDate(2024, 10, 1));
+        const int needed = edit.lineEdit()->fontMetrics().horizontalAdvance(QStringLiteral("00/0000"));
+        QVERIFY(edit.lineEdit()->minimumWidth() > needed);
+        QVERIFY(edit.minimumSizeHint().width() < 1280 / 3);
     }
 };
 
