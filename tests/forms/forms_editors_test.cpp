@@ -1,5 +1,5 @@
 // The data-bound editors of the screen framework, typed through the keyboard: document and phone masks,
-// the competência editor.
+// the competência editor, the money editor.
 #include <QApplication>
 #include <QDataWidgetMapper>
 #include <QLineEdit>
@@ -12,6 +12,7 @@
 
 #include "forms/LanguageDispatcher.h"
 #include "forms/TDocumentEdit.h"
+#include "forms/TMoneyEdit.h"
 #include "forms/TMonthEdit.h"
 
 using namespace kalvo::forms;
@@ -313,6 +314,93 @@ private slots:
         const int needed = edit.lineEdit()->fontMetrics().horizontalAdvance(QStringLiteral("00/0000"));
         QVERIFY(edit.lineEdit()->minimumWidth() > needed);
         QVERIFY(edit.minimumSizeHint().width() < 1280 / 3);
+    }
+
+    void moneyRounding_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("rounded");
+        QTest::newRow("half up, binary below") << 2.675 << 2.68;
+        QTest::newRow("half up") << 2.665 << 2.67;
+        QTest::newRow("1.005") << 1.005 << 1.01;
+        QTest::newRow("0.125") << 0.125 << 0.13;
+        QTest::newRow("negative away from zero") << -2.675 << -2.68;
+        QTest::newRow("below half") << 2.674999 << 2.67;
+        QTest::newRow("one decimal kept") << 1234.5 << 1234.5;
+        QTest::newRow("tiny to zero") << 0.0049 << 0.0;
+        QTest::newRow("large with half cent") << 1000000000.005 << 1000000000.01;
+        QTest::newRow("carry") << 9.995 << 10.0;
+        QTest::newRow("whole") << 42.0 << 42.0;
+    }
+    void moneyRounding()
+    {
+        QFETCH(double, value);
+        QFETCH(double, rounded);
+        QCOMPARE(TMoneyEdit::roundHalfUp(value), rounded);
+        TMoneyEdit edit;
+        edit.setAmount(value);
+        QCOMPARE(edit.amount(), rounded);
+        QCOMPARE(edit.property("amount").toDouble(), rounded);
+    }
+
+    void moneyTypedRoundsOnLeaving()
+    {
+        QWidget window;
+        TMoneyEdit edit(&window);
+        edit.setObjectName(QStringLiteral("edtValor"));
+        window.show();
+        edit.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy amounts(&edit, &TMoneyEdit::amountChanged);
+        edit.selectAll();
+        QTest::keyClicks(&edit, QStringLiteral("1234.675"));
+        QCOMPARE(edit.amount(), 1234.68);
+        QCOMPARE(amounts.last().at(0).toDouble(), 1234.68);
+        edit.clearFocus();
+        QCOMPARE(edit.text(), QStringLiteral("1.234,68"));
+        QCOMPARE(edit.amount(), 1234.68);
+    }
+
+    void moneyTextPerLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("large");
+        QTest::addColumn<QString>("negative");
+        QTest::addColumn<QString>("four");
+        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << "1.234.567,89" << "-0,50" << "1.234,50";
+        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << "1.234.567,89" << "-0,50" << "1.234,50";
+        QTest::newRow("en") << int(LanguageDispatcher::English) << "1,234,567.89" << "-0.50" << "1,234.50";
+    }
+    void moneyTextPerLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, large);
+        QFETCH(QString, negative);
+        QFETCH(QString, four);
+        TMoneyEdit open;  // created before the switch: follows it
+        open.setAmount(1234567.891);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        TMoneyEdit created;  // created after: starts in it
+        created.setAmount(-0.499999);
+        created.setAmount(1234.5);  // four digits are grouped in every language
+        const QString fourDigits = created.text();
+        created.setAmount(-0.499999);
+        const QStringList shown{open.text(), created.text()};
+        const double kept = open.amount();
+        LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Portuguese);
+        QCOMPARE(shown, (QStringList{large, negative}));
+        QCOMPARE(kept, 1234567.89);
+        QCOMPARE(fourDigits, four);
+        QCOMPARE(open.text(), QStringLiteral("1.234.567,89"));
+    }
+
+    void moneyWidthFitsLargeAmounts()
+    {
+        TMoneyEdit edit;
+        edit.setAmount(-999999999.99);
+        QVERIFY(edit.sizeHint().width() > edit.fontMetrics().horizontalAdvance(edit.text()));
+        QCOMPARE(edit.minimumSizeHint().width(), edit.sizeHint().width());
+        QVERIFY(edit.sizeHint().width() < 1280 / 3);
     }
 };
 
