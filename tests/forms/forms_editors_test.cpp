@@ -1,16 +1,20 @@
 // The data-bound editors of the screen framework, typed through the keyboard: document and phone masks,
-// the competência editor, the money editor.
+// the competência editor, the money editor; the module's message boxes.
 #include <QApplication>
 #include <QDataWidgetMapper>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 
+#include "FormsTestSupport.h"
 #include "forms/LanguageDispatcher.h"
+#include "forms/MessageDialog.h"
 #include "forms/TDocumentEdit.h"
 #include "forms/TMoneyEdit.h"
 #include "forms/TMonthEdit.h"
@@ -401,6 +405,101 @@ private slots:
         QVERIFY(edit.sizeHint().width() > edit.fontMetrics().horizontalAdvance(edit.text()));
         QCOMPARE(edit.minimumSizeHint().width(), edit.sizeHint().width());
         QVERIFY(edit.sizeHint().width() < 1280 / 3);
+    }
+
+    void messageCaptionsPerLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << QStringList{"Sim", "Não", "Cancelar", "OK"};
+        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << QStringList{"Sí", "No", "Cancelar", "Aceptar"};
+        QTest::newRow("en") << int(LanguageDispatcher::English) << QStringList{"Yes", "No", "Cancel", "OK"};
+    }
+    void messageCaptionsPerLanguage()
+    {
+        using A = MessageDialog::Answer;
+        QFETCH(int, language);
+        QFETCH(QStringList, captions);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        const auto box = MessageDialog::build(nullptr, QMessageBox::Question, QStringLiteral("Apurar Reinf"),
+                                              QStringLiteral("Deseja apurar?"),
+                                              {A::Yes, A::No, A::Cancel, A::Ok}, A::No);
+        LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Portuguese);
+        QStringList shown;
+        for (QAbstractButton* b : box->buttons())
+            shown << b->text();
+        shown.sort();
+        captions.sort();
+        QCOMPARE(shown, captions);
+        QCOMPARE(box->defaultButton()->property("answer").toInt(), int(A::No));
+        QCOMPARE(box->escapeButton()->property("answer").toInt(), int(A::Cancel));
+        QCOMPARE(box->windowTitle(), QStringLiteral("Apurar Reinf"));
+    }
+
+    void messageRealBoxAnswers_data()
+    {
+        using A = MessageDialog::Answer;
+        QTest::addColumn<QString>("press");  // caption to click; empty: Escape
+        QTest::addColumn<QList<int>>("buttons");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("yes") << "Sim" << QList<int>{int(A::Yes), int(A::No)} << int(A::Yes);
+        QTest::newRow("no") << "Não" << QList<int>{int(A::Yes), int(A::No)} << int(A::No);
+        QTest::newRow("escape gives no") << "" << QList<int>{int(A::Yes), int(A::No)} << int(A::No);
+        QTest::newRow("escape gives cancel") << "" << QList<int>{int(A::Yes), int(A::No), int(A::Cancel)}
+                                             << int(A::Cancel);
+        QTest::newRow("ok") << "OK" << QList<int>{int(A::Ok)} << int(A::Ok);
+    }
+    void messageRealBoxAnswers()
+    {
+        QFETCH(QString, press);
+        QFETCH(QList<int>, buttons);
+        QFETCH(int, expected);
+        std::vector<MessageDialog::Answer> offered;
+        for (const int b : buttons)
+            offered.push_back(static_cast<MessageDialog::Answer>(b));
+        QStringList seen;
+        kalvo::forms::test::onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box)
+                return;
+            for (QAbstractButton* b : box->buttons())
+                seen << b->text();
+            if (press.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->text() == press)
+                    b->click();
+            }
+        });
+        const auto answer = MessageDialog::ask(nullptr, QMessageBox::Question, QStringLiteral("Título"),
+                                               QStringLiteral("Pergunta?"), offered, offered.front());
+        QCOMPARE(int(answer), expected);
+        QCOMPARE(seen.size(), buttons.size());
+    }
+
+    void messageScriptedAnswerIsNotShown()
+    {
+        using A = MessageDialog::Answer;
+        MessageDialog::answerNext(A::No);
+        MessageDialog::answerNext(A::Cancel);
+        bool modalSeen = false;
+        QTimer::singleShot(0, [&] { modalSeen = QApplication::activeModalWidget() != nullptr; });
+        QCOMPARE(MessageDialog::question(nullptr, QStringLiteral("Apurar Reinf"),
+                                         QStringLiteral("Deseja apurar todas as informações do período?")),
+                 A::No);
+        QCOMPARE(MessageDialog::lastText(), QStringLiteral("Deseja apurar todas as informações do período?"));
+        QCOMPARE(MessageDialog::scriptedAnswersLeft(), 1);
+        QCOMPARE(MessageDialog::ask(nullptr, QMessageBox::Warning, QStringLiteral("T"), QStringLiteral("Segunda"),
+                                    {A::Yes, A::No, A::Cancel}, A::Yes),
+                 A::Cancel);
+        QCOMPARE(MessageDialog::scriptedAnswersLeft(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(!modalSeen);
+        MessageDialog::answerNext(A::Yes);
+        MessageDialog::clearScriptedAnswers();
+        QCOMPARE(MessageDialog::scriptedAnswersLeft(), 0);
     }
 };
 
