@@ -612,4 +612,15 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::DesktopFileOpener</name>
+    <message>
+        <source>O arquivo %1 não existe.</source>
+        <translation>The file %1 does not exist.</translation>
+    </message>
+    <message>
+        <source>Nenhum programa deste computador conseguiu abrir o arquivo %1.</source>
+        <translation>No program on this computer could open the file %1.</translation>
+    </message>
+</context>
 </TS>

@@ -612,4 +612,15 @@
         <translation>Aceptar</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::DesktopFileOpener</name>
+    <message>
+        <source>O arquivo %1 não existe.</source>
+        <translation>El archivo %1 no existe.</translation>
+    </message>
+    <message>
+        <source>Nenhum programa deste computador conseguiu abrir o arquivo %1.</source>
+        <translation>Ningún programa de esta computadora pudo abrir el archivo %1.</translation>
+    </message>
+</context>
 </TS>

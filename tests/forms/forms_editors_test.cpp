@@ -1,6 +1,9 @@
 // The data-bound editors of the screen framework, typed through the keyboard: document and phone masks,
 // the competência editor, the money editor; the module's message boxes.
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QDataWidgetMapper>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 
 #include "FormsTestSupport.h"
+#include "forms/DesktopFileOpener.h"
 #include "forms/LanguageDispatcher.h"
 #include "forms/MessageDialog.h"
 #include "forms/TDocumentEdit.h"
@@ -30,6 +34,32 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    void fileOpenedWithTheDesktopsProgramOrTheReasonWhyNot()
+    {
+        using kalvo::forms::DesktopFileOpener;
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath("retorno.xml");
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<Reinf/>");
+        f.close();
+        QStringList entregues;
+        bool aceita = true;
+        DesktopFileOpener::setHandler([&](const QString& p) {
+            entregues << p;
+            return aceita;
+        });
+        QCOMPARE(DesktopFileOpener::open(arquivo), QString());
+        QCOMPARE(entregues, QStringList{QFileInfo(arquivo).absoluteFilePath()});
+        aceita = false;
+        QVERIFY(DesktopFileOpener::open(arquivo).startsWith("Nenhum programa deste computador conseguiu abrir"));
+        QCOMPARE(DesktopFileOpener::open(pasta.filePath("nao-existe.xml")),
+                 QString("O arquivo %1 não existe.").arg(pasta.filePath("nao-existe.xml")));
+        // A file that does not exist is never handed over.
+        QCOMPARE(entregues.size(), 2);
+        DesktopFileOpener::setHandler({});
     }
 
     void documentTyping_data()
