@@ -623,4 +623,11 @@
         <translation>No program on this computer could open the file %1.</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TLookupCombo</name>
+    <message>
+        <source>(nenhum)</source>
+        <translation>(none)</translation>
+    </message>
+</context>
 </TS>

@@ -623,4 +623,11 @@
         <translation>Ningún programa de esta computadora pudo abrir el archivo %1.</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TLookupCombo</name>
+    <message>
+        <source>(nenhum)</source>
+        <translation>(ninguno)</translation>
+    </message>
+</context>
 </TS>

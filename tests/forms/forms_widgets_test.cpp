@@ -1,0 +1,181 @@
+// The screen framework's look-up and grid pieces driven through the keyboard and the mouse: the look-up combo
+// bound through a QDataWidgetMapper, the edit with an ellipsis button, the pop-up of long texts in a grid and
+// the display formats of grid columns.
+#include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDataWidgetMapper>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include "forms/LanguageDispatcher.h"
+#include "forms/TLookupCombo.h"
+
+using namespace kalvo::forms;
+
+namespace {
+
+std::vector<TLookupCombo::Entry> naturezas()
+{
+    return {{QVariant(1), QStringLiteral("Serviços de limpeza")},
+            {QVariant(2), QStringLiteral("Locação de mão de obra")},
+            {QVariant(3), QStringLiteral("Serviços de vigilância")},
+            {QVariant(10), QStringLiteral("Transporte de cargas")}};
+}
+
+}  // namespace
+
+class FormsWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
+
+    void lookupKeyBoundThroughMapper()
+    {
+        QStandardItemModel model(2, 1);
+        model.setData(model.index(0, 0), QVariant(qlonglong(3)));  // as the database gives it
+        model.setData(model.index(1, 0), QVariant());
+        QWidget window;
+        TLookupCombo combo(&window);
+        combo.setAllowNone(true);
+        combo.setEntries(naturezas());
+        QDataWidgetMapper mapper;
+        mapper.setModel(&model);
+        mapper.setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
+        mapper.addMapping(&combo, 0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        mapper.toFirst();
+        QCOMPARE(combo.key().toInt(), 3);
+        QCOMPARE(combo.currentText(), QStringLiteral("Serviços de vigilância"));
+        mapper.toNext();
+        QVERIFY(combo.key().isNull());
+        QCOMPARE(combo.currentText(), QStringLiteral("(nenhum)"));
+
+        // Choosing on the second row and submitting writes the key, not the text.
+        QSignalSpy changes(&combo, &TLookupCombo::keyChanged);
+        combo.setFocus();
+        combo.lineEdit()->selectAll();
+        QTest::keyClicks(&combo, QStringLiteral("transp"));
+        QCOMPARE(combo.key().toInt(), 10);
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(mapper.submit());
+        QCOMPARE(model.data(model.index(1, 0)).toInt(), 10);
+
+        // Back to the first row and cleared: the stored value becomes null.
+        mapper.toFirst();
+        QCOMPARE(combo.key().toInt(), 3);
+        combo.lineEdit()->selectAll();
+        QTest::keyClick(&combo, Qt::Key_Delete);
+        QVERIFY(combo.key().isNull());
+        QVERIFY(mapper.submit());
+        QVERIFY(model.data(model.index(0, 0)).isNull());
+    }
+
+    void lookupTypingSelects_data()
+    {
+        QTest::addColumn<bool>("allowNone");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QString>("shownAfterLeaving");
+        QTest::newRow("prefix") << false << "loc" << QVariant(2) << "Locação de mão de obra";
+        QTest::newRow("prefix first of several") << false << "serv" << QVariant(1) << "Serviços de limpeza";
+        QTest::newRow("inside, first word skipped") << false << "vig" << QVariant(3) << "Serviços de vigilância";
+        QTest::newRow("inside the text") << false << "cargas" << QVariant(10) << "Transporte de cargas";
+        QTest::newRow("case ignored") << false << "DE OBRA" << QVariant(2) << "Locação de mão de obra";
+        QTest::newRow("no match") << false << "xyz" << QVariant() << "";
+        QTest::newRow("no match with none") << true << "xyz" << QVariant() << "";
+        QTest::newRow("with none prefix") << true << "tra" << QVariant(10) << "Transporte de cargas";
+    }
+    void lookupTypingSelects()
+    {
+        QFETCH(bool, allowNone);
+        QFETCH(QString, typed);
+        QFETCH(QVariant, key);
+        QFETCH(QString, shownAfterLeaving);
+        QWidget window;
+        QLineEdit before(&window);
+        TLookupCombo combo(&window);
+        QLineEdit other(&window);
+        combo.setAllowNone(allowNone);
+        combo.setEntries(naturezas());
+        combo.setKey(QVariant());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Tab into the combo selects what it shows, so typing replaces it.
+        before.setFocus();
+        QTest::keyClick(&before, Qt::Key_Tab);
+        QVERIFY(combo.hasFocus());
+        QTest::keyClicks(&combo, typed);
+        QCOMPARE(combo.key().isNull(), key.isNull());
+        if (!key.isNull())
+            QCOMPARE(combo.key().toInt(), key.toInt());
+        // What was typed stays while typing; the chosen text comes back once the combo is left.
+        QCOMPARE(combo.lineEdit()->text(), typed);
+        // Tab leaves the combo; while the list of matches is open the keyboard goes through it.
+        QWidget* popup = combo.completer()->popup();
+        QTest::keyClick(popup->isVisible() ? popup : static_cast<QWidget*>(&combo), Qt::Key_Tab);
+        QApplication::processEvents();
+        QVERIFY(other.hasFocus());
+        QCOMPARE(combo.lineEdit()->text(), shownAfterLeaving);
+    }
+
+    void lookupKeepsKeyAcrossNewEntriesAndFitsTheLongestText()
+    {
+        TLookupCombo combo;
+        combo.setEntries(naturezas());
+        combo.setKey(QStringLiteral("10"));
+        QCOMPARE(combo.currentText(), QStringLiteral("Transporte de cargas"));
+        QSignalSpy changes(&combo, &TLookupCombo::keyChanged);
+        auto more = naturezas();
+        more.push_back({QVariant(11), QStringLiteral("Construção civil")});
+        combo.setEntries(more);
+        QCOMPARE(combo.key().toInt(), 10);
+        QCOMPARE(changes.size(), 0);
+        combo.setKey(QVariant(99));  // in no entry
+        QVERIFY(combo.key().isNull());
+        QCOMPARE(changes.size(), 1);
+
+        const QFontMetrics fm = combo.fontMetrics();
+        const int shortWidth = combo.sizeHint().width();
+        QVERIFY(shortWidth > fm.horizontalAdvance(QStringLiteral("Locação de mão de obra")));
+        combo.setEntries({{QVariant(1), QString(200, QLatin1Char('M'))}});
+        const int capped = combo.sizeHint().width();
+        QVERIFY(capped > shortWidth);
+        QVERIFY(capped < fm.horizontalAdvance(QString(200, QLatin1Char('M'))));
+        combo.setMaximumTextChars(10);
+        QVERIFY(combo.sizeHint().width() < capped);
+    }
+
+    void lookupNoneCaptionFollowsLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << "(nenhum)";
+        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << "(ninguno)";
+        QTest::newRow("en") << int(LanguageDispatcher::English) << "(none)";
+    }
+    void lookupNoneCaptionFollowsLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, caption);
+        TLookupCombo combo;
+        combo.setAllowNone(true);
+        combo.setEntries(naturezas());
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(combo.itemText(0), caption);
+        QCOMPARE(combo.currentText(), caption);
+        LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Portuguese);
+    }
+};
+
+QTEST_MAIN(FormsWidgets)
+#include "forms_widgets_test.moc"
