@@ -630,4 +630,11 @@
         <translation>(none)</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TEllipsisEdit</name>
+    <message>
+        <source>Pesquisar (F4)</source>
+        <translation>Search (F4)</translation>
+    </message>
+</context>
 </TS>

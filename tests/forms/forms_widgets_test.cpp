@@ -10,8 +10,10 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QToolButton>
 
 #include "forms/LanguageDispatcher.h"
+#include "forms/TEllipsisEdit.h"
 #include "forms/TLookupCombo.h"
 
 using namespace kalvo::forms;
@@ -154,26 +156,84 @@ private slots:
         QVERIFY(combo.sizeHint().width() < capped);
     }
 
-    void lookupNoneCaptionFollowsLanguage_data()
+    void captionsFollowLanguage_data()
     {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << "(nenhum)";
-        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << "(ninguno)";
-        QTest::newRow("en") << int(LanguageDispatcher::English) << "(none)";
+        QTest::addColumn<QString>("none");
+        QTest::addColumn<QString>("pickTip");
+        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << "(nenhum)" << "Pesquisar (F4)";
+        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << "(ninguno)" << "Buscar (F4)";
+        QTest::newRow("en") << int(LanguageDispatcher::English) << "(none)" << "Search (F4)";
     }
-    void lookupNoneCaptionFollowsLanguage()
+    void captionsFollowLanguage()
     {
         QFETCH(int, language);
-        QFETCH(QString, caption);
+        QFETCH(QString, none);
+        QFETCH(QString, pickTip);
         TLookupCombo combo;
         combo.setAllowNone(true);
         combo.setEntries(naturezas());
+        TEllipsisEdit ellipsis;
         LanguageDispatcher::instance().setActiveLanguage(language);
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(combo.itemText(0), caption);
-        QCOMPARE(combo.currentText(), caption);
+        QCOMPARE(combo.itemText(0), none);
+        QCOMPARE(combo.currentText(), none);
+        QCOMPARE(ellipsis.button()->toolTip(), pickTip);
         LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Portuguese);
+    }
+
+    void ellipsisAsksForAPick_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("click") << "click" << true << true;
+        QTest::newRow("F4") << "F4" << true << true;
+        QTest::newRow("Alt+Down") << "Alt+Down" << true << true;
+        QTest::newRow("Down alone") << "Down" << true << false;
+        QTest::newRow("Ctrl+F4") << "Ctrl+F4" << true << false;
+        QTest::newRow("click disabled") << "click" << false << false;
+        QTest::newRow("F4 disabled") << "F4" << false << false;
+    }
+    void ellipsisAsksForAPick()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(bool, enabled);
+        QFETCH(bool, asked);
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QStringLiteral("1001"));
+        QWidget window;
+        TEllipsisEdit edit(&window);
+        edit.setReadOnly(true);
+        QDataWidgetMapper mapper;
+        mapper.setModel(&model);
+        mapper.setSubmitPolicy(QDataWidgetMapper::ManualSubmit);
+        mapper.addMapping(&edit, 0);
+        mapper.toFirst();
+        QCOMPARE(edit.text(), QStringLiteral("1001"));
+        // The owner answers the request with the value picked.
+        QObject::connect(&edit, &TEllipsisEdit::pickRequested, &edit,
+                         [&edit] { edit.setText(QStringLiteral("2002")); });
+        QSignalSpy requests(&edit, &TEllipsisEdit::pickRequested);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        edit.setFocus();
+        edit.setEnabled(enabled);
+        QTest::keyClicks(edit.lineEdit(), QStringLiteral("9"));  // read-only: typing changes nothing
+        QCOMPARE(edit.text(), QStringLiteral("1001"));
+        if (gesture == QLatin1String("click"))
+            QTest::mouseClick(edit.button(), Qt::LeftButton);
+        else if (gesture == QLatin1String("F4"))
+            QTest::keyClick(edit.lineEdit(), Qt::Key_F4);
+        else if (gesture == QLatin1String("Alt+Down"))
+            QTest::keyClick(edit.lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        else if (gesture == QLatin1String("Down"))
+            QTest::keyClick(edit.lineEdit(), Qt::Key_Down);
+        else
+            QTest::keyClick(edit.lineEdit(), Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(requests.size(), asked ? 1 : 0);
+        QVERIFY(mapper.submit());
+        QCOMPARE(model.data(model.index(0, 0)).toString(), asked ? QStringLiteral("2002") : QStringLiteral("1001"));
     }
 };
 
