@@ -637,4 +637,23 @@
         <translation>Search (F4)</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TMemoViewDialog</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Copia o texto inteiro para a área de transferência</source>
+        <translation>Copies the whole text to the clipboard</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+</context>
 </TS>

@@ -637,4 +637,23 @@
         <translation>Buscar (F4)</translation>
     </message>
 </context>
+<context>
+    <name>kalvo::forms::TMemoViewDialog</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Mensaje</translation>
+    </message>
+    <message>
+        <source>Copiar</source>
+        <translation>Copiar</translation>
+    </message>
+    <message>
+        <source>Copia o texto inteiro para a área de transferência</source>
+        <translation>Copia el texto completo al portapapeles</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Cerrar</translation>
+    </message>
+</context>
 </TS>

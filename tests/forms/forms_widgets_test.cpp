@@ -2,6 +2,11 @@
 // bound through a QDataWidgetMapper, the edit with an ellipsis button, the pop-up of long texts in a grid and
 // the display formats of grid columns.
 #include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDataWidgetMapper>
@@ -14,6 +19,8 @@
 
 #include "forms/LanguageDispatcher.h"
 #include "forms/TEllipsisEdit.h"
+#include "forms/TMemoColumnDelegate.h"
+#include "forms/TMemoViewDialog.h"
 #include "forms/TLookupCombo.h"
 
 using namespace kalvo::forms;
@@ -161,21 +168,25 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("none");
         QTest::addColumn<QString>("pickTip");
-        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << "(nenhum)" << "Pesquisar (F4)";
-        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << "(ninguno)" << "Buscar (F4)";
-        QTest::newRow("en") << int(LanguageDispatcher::English) << "(none)" << "Search (F4)";
+        QTest::addColumn<QString>("close");
+        QTest::newRow("pt") << int(LanguageDispatcher::Portuguese) << "(nenhum)" << "Pesquisar (F4)" << "Fechar";
+        QTest::newRow("es") << int(LanguageDispatcher::Spanish) << "(ninguno)" << "Buscar (F4)" << "Cerrar";
+        QTest::newRow("en") << int(LanguageDispatcher::English) << "(none)" << "Search (F4)" << "Close";
     }
     void captionsFollowLanguage()
     {
         QFETCH(int, language);
         QFETCH(QString, none);
         QFETCH(QString, pickTip);
+        QFETCH(QString, close);
         TLookupCombo combo;
         combo.setAllowNone(true);
         combo.setEntries(naturezas());
         TEllipsisEdit ellipsis;
+        TMemoViewDialog memo(QString(), QStringLiteral("texto"));
         LanguageDispatcher::instance().setActiveLanguage(language);
         QCoreApplication::sendPostedEvents();
+        QCOMPARE(memo.closeButton()->text(), close);
         QCOMPARE(combo.itemText(0), none);
         QCOMPARE(combo.currentText(), none);
         QCOMPARE(ellipsis.button()->toolTip(), pickTip);
@@ -234,6 +245,95 @@ private slots:
         QCOMPARE(requests.size(), asked ? 1 : 0);
         QVERIFY(mapper.submit());
         QCOMPARE(model.data(model.index(0, 0)).toString(), asked ? QStringLiteral("2002") : QStringLiteral("1001"));
+    }
+
+    void memoShownFirstLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one line") << "Evento recebido." << "Evento recebido.";
+        QTest::newRow("several lines") << "MS1035 - CNPJ inexistente.\nVerifique o cadastro."
+                                       << "MS1035 - CNPJ inexistente. …";
+        QTest::newRow("windows line ends") << "Linha um\r\nLinha dois" << "Linha um …";
+        QTest::newRow("blank lines before") << "\n  \nSó esta" << "Só esta";
+        QTest::newRow("blank lines after") << "Só esta\n\n" << "Só esta";
+        QTest::newRow("empty") << "" << "";
+    }
+    void memoShownFirstLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QTableView view;
+        auto* delegate = new TMemoColumnDelegate(&view);
+        QCOMPARE(delegate->displayText(text, QLocale()), shown);
+    }
+
+    void memoOpensWholeTextAndClosesWithEscape_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("double-click") << 1 << "double-click" << true;
+        QTest::newRow("Enter") << 1 << "Enter" << true;
+        QTest::newRow("Return") << 1 << "Return" << true;
+        QTest::newRow("F2") << 1 << "F2" << true;
+        QTest::newRow("F2 elsewhere") << 0 << "F2" << false;
+        QTest::newRow("double-click elsewhere") << 0 << "double-click" << false;
+    }
+    void memoOpensWholeTextAndClosesWithEscape()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, gesture);
+        QFETCH(bool, opens);
+        const QString whole = QStringLiteral("MS0030 - A estrutura do arquivo não confere com o esquema.\n"
+                                             "Linha 12: elemento inesperado.\nLinha 40: valor fora do domínio.");
+        QStandardItemModel model(2, 2);
+        model.setHorizontalHeaderLabels({QStringLiteral("Recibo"), QStringLiteral("Ocorrências")});
+        model.setData(model.index(0, 0), QStringLiteral("1.2.0000000000000000001"));
+        model.setData(model.index(0, 1), QStringLiteral("Sem ocorrências"));
+        model.setData(model.index(1, 0), QStringLiteral("1.2.0000000000000000002"));
+        model.setData(model.index(1, 1), whole);
+        QTableView view;
+        auto* delegate = new TMemoColumnDelegate(&view);
+        view.setItemDelegateForColumn(1, delegate);
+        view.setModel(&model);
+        view.resize(500, 200);
+        QSignalSpy opened(delegate, &TMemoColumnDelegate::memoOpened);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QModelIndex cell = model.index(1, column);
+        view.setCurrentIndex(cell);
+        view.setFocus();
+        if (gesture == QLatin1String("double-click")) {
+            const QPoint at = view.visualRect(cell).center();
+            QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, at);
+        } else {
+            const Qt::Key key = gesture == QLatin1String("Enter")    ? Qt::Key_Enter
+                                : gesture == QLatin1String("Return") ? Qt::Key_Return
+                                                                     : Qt::Key_F2;
+            QTest::keyClick(&view, key);
+        }
+        QCOMPARE(opened.size(), opens ? 1 : 0);
+        if (!opens)
+            return;
+        QPointer<TMemoViewDialog> dialog = qobject_cast<TMemoViewDialog*>(opened.first().at(0).value<QDialog*>());
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->text(), whole);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Ocorrências"));
+        QVERIFY(dialog->textView()->isReadOnly());
+        // The text is never edited in place and the model keeps it.
+        QVERIFY(view.viewport()->findChildren<QLineEdit*>().isEmpty());
+        QTest::keyClicks(dialog->textView(), QStringLiteral("xyz"));
+        QCOMPARE(dialog->text(), whole);
+        QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), whole);
+        QTest::keyClick(dialog->textView(), Qt::Key_Escape);
+        QVERIFY(!dialog->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialog.isNull());
+        QCOMPARE(model.data(model.index(1, 1)).toString(), whole);
     }
 };
 
