@@ -3,6 +3,8 @@
 // the display formats of grid columns.
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
+#include <QDateTime>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "forms/DisplayFormat.h"
+#include "forms/DisplayFormatDelegate.h"
 #include "forms/LanguageDispatcher.h"
 #include "forms/TEllipsisEdit.h"
 #include "forms/TMemoColumnDelegate.h"
@@ -24,6 +28,8 @@
 #include "forms/TLookupCombo.h"
 
 using namespace kalvo::forms;
+
+Q_DECLARE_METATYPE(DisplayFormat::Kind)
 
 namespace {
 
@@ -334,6 +340,106 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(dialog.isNull());
         QCOMPARE(model.data(model.index(1, 1)).toString(), whole);
+    }
+
+    void displayFormats_data()
+    {
+        using K = DisplayFormat::Kind;
+        constexpr int pt = LanguageDispatcher::Portuguese;
+        constexpr int es = LanguageDispatcher::Spanish;
+        constexpr int en = LanguageDispatcher::English;
+        QTest::addColumn<DisplayFormat::Kind>("kind");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("money pt") << K::Money << pt << QVariant(1234567.891) << "1.234.567,89";
+        QTest::newRow("money es") << K::Money << es << QVariant(1234567.891) << "1.234.567,89";
+        QTest::newRow("money en") << K::Money << en << QVariant(1234567.891) << "1,234,567.89";
+        QTest::newRow("money half up pt") << K::Money << pt << QVariant(2.675) << "2,68";
+        QTest::newRow("money negative en") << K::Money << en << QVariant(-1500.005) << "-1,500.01";
+        QTest::newRow("money small negative to zero") << K::Money << pt << QVariant(-0.001) << "0,00";
+        QTest::newRow("money from text") << K::Money << en << QVariant(QStringLiteral("99.5")) << "99.50";
+        QTest::newRow("money integer") << K::Money << pt << QVariant(qlonglong(1000)) << "1.000,00";
+        QTest::newRow("money not a number") << K::Money << pt << QVariant(QStringLiteral("n/d")) << "n/d";
+        QTest::newRow("money null") << K::Money << pt << QVariant() << "";
+        QTest::newRow("date") << K::Date << en << QVariant(QDate(2026, 3, 5)) << "05/03/2026";
+        QTest::newRow("date time") << K::Date << es << QVariant(QDateTime(QDate(2026, 12, 31), QTime(23, 59)))
+                                   << "31/12/2026";
+        QTest::newRow("date iso text") << K::Date << pt << QVariant(QStringLiteral("2026-01-09")) << "09/01/2026";
+        QTest::newRow("date iso text with time") << K::Date << pt << QVariant(QStringLiteral("2026-01-09T10:11:12"))
+                                                 << "09/01/2026";
+        QTest::newRow("date null") << K::Date << pt << QVariant(QMetaType::fromType<QDate>()) << "";
+        QTest::newRow("competência from date") << K::Competencia << pt << QVariant(QDate(2026, 2, 17)) << "02/2026";
+        QTest::newRow("competência from text") << K::Competencia << en << QVariant(QStringLiteral("2025-11"))
+                                               << "11/2025";
+        QTest::newRow("competência from day text") << K::Competencia << es << QVariant(QStringLiteral("2025-11-01"))
+                                                   << "11/2025";
+        QTest::newRow("competência month 13") << K::Competencia << pt << QVariant(QStringLiteral("2025-13"))
+                                              << "2025-13";
+        QTest::newRow("competência null") << K::Competencia << pt << QVariant() << "";
+        QTest::newRow("cnpj") << K::Document << pt << QVariant(QStringLiteral("11222333000181"))
+                              << "11.222.333/0001-81";
+        QTest::newRow("cnpj alphanumeric") << K::Document << pt << QVariant(QStringLiteral("12abc34501de35"))
+                                           << "12.ABC.345/01DE-35";
+        QTest::newRow("cnpj already punctuated") << K::Document << en << QVariant(QStringLiteral("11.222.333/0001-81"))
+                                                 << "11.222.333/0001-81";
+        QTest::newRow("cnpj as number") << K::Document << pt << QVariant(qlonglong(1222333000181LL))
+                                        << "01.222.333/0001-81";
+        QTest::newRow("cpf") << K::Document << pt << QVariant(QStringLiteral("52998224725")) << "529.982.247-25";
+        QTest::newRow("cpf as number") << K::Document << es << QVariant(qlonglong(1234567890)) << "012.345.678-90";
+        QTest::newRow("cpf with letter") << K::Document << pt << QVariant(QStringLiteral("5299822472A"))
+                                         << "5299822472A";
+        QTest::newRow("neither") << K::Document << pt << QVariant(QStringLiteral("123456")) << "123456";
+        QTest::newRow("document null") << K::Document << pt << QVariant() << "";
+        QTest::newRow("text") << K::Text << en << QVariant(QStringLiteral("Evento")) << "Evento";
+        QTest::newRow("text null") << K::Text << en << QVariant() << "";
+    }
+    void displayFormats()
+    {
+        QFETCH(DisplayFormat::Kind, kind);
+        QFETCH(int, language);
+        QFETCH(QVariant, value);
+        QFETCH(QString, shown);
+        QCOMPARE(DisplayFormat::format(kind, value, language), shown);
+        // The grid's delegate writes the same in the active language.
+        DisplayFormatDelegate delegate(kind);
+        LanguageDispatcher::instance().setActiveLanguage(language);
+        const QString painted = delegate.displayText(value, QLocale::c());
+        LanguageDispatcher::instance().setActiveLanguage(LanguageDispatcher::Portuguese);
+        QCOMPARE(painted, shown);
+    }
+
+    void displayFormatDelegateStylesTheCell_data()
+    {
+        QTest::addColumn<DisplayFormat::Kind>("kind");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::newRow("money") << DisplayFormat::Kind::Money << QVariant(10.5) << "10,50"
+                               << int(Qt::AlignRight | Qt::AlignVCenter);
+        QTest::newRow("document") << DisplayFormat::Kind::Document << QVariant(QStringLiteral("11222333000181"))
+                                  << "11.222.333/0001-81" << int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("date") << DisplayFormat::Kind::Date << QVariant(QDate(2026, 7, 1)) << "01/07/2026"
+                              << int(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    void displayFormatDelegateStylesTheCell()
+    {
+        QFETCH(DisplayFormat::Kind, kind);
+        QFETCH(QVariant, value);
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        // The style option is what the view paints from.
+        struct Probe : DisplayFormatDelegate {
+            using DisplayFormatDelegate::DisplayFormatDelegate;
+            using DisplayFormatDelegate::initStyleOption;
+        };
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), value);
+        Probe delegate(kind);
+        QStyleOptionViewItem option;
+        delegate.initStyleOption(&option, model.index(0, 0));
+        QCOMPARE(option.text, text);
+        QCOMPARE(int(option.displayAlignment), alignment);
     }
 };
 
