@@ -85,22 +85,25 @@ std::string tipoDoEvento(double idEvento)
 
 std::string textoChave(double id) { return db::Value(id).asString(); }
 
-// Whether a document in the model has the Id of the batch last sent for row idEvento.
-bool repeteIdDoEnvioAnterior(TEventos& eventos, double idEvento)
+// Whether a document in the model has an Id of the batch last sent for the row (`anterior`).
+bool repeteIdDoEnvioAnterior(TEventos& eventos, const std::string& anterior)
 {
-    db::Query q(TGenericReinf::getInstance().database());
-    q.setSql("SELECT xml_envio FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
-    q.param("id") = idEvento;
-    q.open();
-    if (q.eof() || q.field("xml_envio").isNull())
-        return false;
-    const std::string anterior = q.field("xml_envio").asString();
     bool repete = false;
     eventos.ReinfEventos.ParaCada([&](TReinfEvento& e) {
         repete = repete || (!e.Id.empty() && anterior.find("\"" + e.Id + "\"") != std::string::npos);
     });
     return repete;
 }
+
+// The digest of the model's documents, as RegistroResultado keeps it.
+std::string hashDosDocumentos(TEventos& eventos)
+{
+    std::string hash;
+    eventos.ReinfEventos.ParaCada([&](TReinfEvento& e) { hash += RegistroResultado::hashDocumento(e.XML); });
+    return hash;
+}
+
+std::string texto(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
 
 // Raised inside a consultation when the authority answers MS0008: nothing is recorded.
 struct ConsultaInterrompida {};
@@ -202,16 +205,38 @@ ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRe
     if (!configuracao_.Certificado)
         throw ErroReinf(ErroReinf::Codigo::Configuracao,
                         "Transmissor não configurado: chame a configuração da apuração antes de enviar.");
-    const std::string tipo = tipoDoEvento(pIdEvento);
+    // What the row holds of its previous send, read once: its type, whether the authority rejected it and the
+    // digest and batch of that send.
+    db::Query linha(TGenericReinf::getInstance().database());
+    linha.setSql("SELECT tipo_evento, rejeitado, hash_envio, mensagem, xml_envio FROM kalvo_fis.reinf_evento "
+                 "WHERE id_reinf_evento = :id");
+    linha.param("id") = pIdEvento;
+    linha.open();
+    if (linha.eof())
+        throw ErroReinf(ErroReinf::Codigo::Configuracao, "Evento " + textoChave(pIdEvento) + " não encontrado.");
+    const std::string tipo = texto(linha.field("tipo_evento"));
+    const bool rejeitado = linha.field("rejeitado").asDouble() == 1;
+    const std::string hashAnterior = texto(linha.field("hash_envio"));
+    const std::string mensagemAnterior = texto(linha.field("mensagem"));
+    const std::string loteAnterior = texto(linha.field("xml_envio"));
+    linha.close();
     resultado.tipoEvento = tipo;
 
+    std::string hash;
     try {
         // AssinarEventos: generate, sign and validate. Errors here reach the caller and nothing is recorded.
         eventos_->GerarXMLs();
+        hash = hashDosDocumentos(*eventos_);
+        // The same document the authority rejected would only be rejected again.
+        if (!pReenviarRejeitado && rejeitado && !hashAnterior.empty() && hashAnterior == hash) {
+            resultado.desfecho = Desfecho::RejeicaoMantida;
+            resultado.mensagens.push_back({"", mensagemAnterior, ""});
+            return resultado;
+        }
         // An event's Id carries the second it was generated in and the row's key: a row sent again within the
         // same second as its previous send (a rejection corrected at once) would repeat the Id, which the
         // authority refuses as already received. The documents then wait for the next second and are made anew.
-        if (repeteIdDoEnvioAnterior(*eventos_, pIdEvento)) {
+        if (repeteIdDoEnvioAnterior(*eventos_, loteAnterior)) {
             const auto agora = std::chrono::system_clock::now();
             std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(agora) +
                                           std::chrono::milliseconds(1010));
@@ -222,25 +247,11 @@ ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRe
         throw ErroReinf::de(e);
     }
     std::vector<std::string> assinados;
-    std::string idDocumento, hash;
+    std::string idDocumento;
     eventos_->ReinfEventos.ParaCada([&](TReinfEvento& e) {
         assinados.push_back(e.XML);
         idDocumento += (idDocumento.empty() ? "" : " ") + e.Id;
-        hash += RegistroResultado::hashDocumento(e.XML);
     });
-    if (!pReenviarRejeitado) {
-        db::Query anterior(TGenericReinf::getInstance().database());
-        anterior.setSql("SELECT rejeitado, hash_envio, mensagem FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
-        anterior.param("id") = pIdEvento;
-        anterior.open();
-        if (!anterior.eof() && anterior.field("rejeitado").asDouble() == 1 && !anterior.field("hash_envio").isNull() &&
-            anterior.field("hash_envio").asString() == hash) {
-            resultado.desfecho = Desfecho::RejeicaoMantida;
-            const db::Value& mensagem = anterior.field("mensagem");
-            resultado.mensagens.push_back({"", mensagem.isNull() ? std::string() : mensagem.asString(), ""});
-            return resultado;
-        }
-    }
 
     // The attempt is on the row before the request leaves: if the answer never comes, the next consultation
     // or send asks the authority whether this document arrived instead of sending it again blindly.

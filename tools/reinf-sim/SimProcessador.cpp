@@ -174,16 +174,6 @@ std::string nrInscDoLote(const std::string& corpo)
 // XML 1.0 text cannot hold, so no field can contain them.
 constexpr char kCampo = '\x1f', kRegistro = '\x1e', kOcorrencia = '\x1d', kOcCampo = '\x1c';
 
-std::vector<std::string> dividir(const std::string& texto, char sep)
-{
-    std::vector<std::string> out;
-    std::size_t ini = 0;
-    for (std::size_t p; (p = texto.find(sep, ini)) != std::string::npos; ini = p + 1)
-        out.push_back(texto.substr(ini, p - ini));
-    out.push_back(texto.substr(ini));
-    return out;
-}
-
 }  // namespace
 
 std::string SimProcessador::serializar(const std::vector<Resultado>& resultados)
@@ -205,8 +195,8 @@ std::vector<SimProcessador::Resultado> SimProcessador::desserializar(const std::
     std::vector<Resultado> out;
     if (texto.empty())
         return out;
-    for (const std::string& reg : dividir(texto, kRegistro)) {
-        const auto f = dividir(reg, kCampo);
+    for (const std::string& reg : SimRecibos::dividir(texto, kRegistro)) {
+        const auto f = SimRecibos::dividir(reg, kCampo);
         if (f.size() != 9)
             throw std::runtime_error("Registro de lote do simulador ilegível.");
         // The declaration's identity is only needed when the event is received; a stored batch does not keep it.
@@ -219,10 +209,10 @@ std::vector<SimProcessador::Resultado> SimProcessador::desserializar(const std::
         r.hash = f[5];
         r.recibo = f[6];
         r.fechRet = f[7];
-        for (const std::string& oc : dividir(f[8], kOcorrencia)) {
+        for (const std::string& oc : SimRecibos::dividir(f[8], kOcorrencia)) {
             if (oc.empty())
                 continue;
-            const auto o = dividir(oc, kOcCampo);
+            const auto o = SimRecibos::dividir(oc, kOcCampo);
             if (o.size() != 4)
                 throw std::runtime_error("Registro de lote do simulador ilegível.");
             r.ocorrencias.push_back({std::stoi(o[0]), o[1], o[2], o[3]});

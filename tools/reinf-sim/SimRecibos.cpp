@@ -25,16 +25,6 @@ const char* const kTabelas[] = {"1000", "1050", "1070"};
 const char* const kPeriodicos[] = {"2010", "2020", "2030", "2040", "2050", "2055", "2060", "2098", "2099",
                                    "3010", "4010", "4020", "4040", "4080", "4099", "9000"};
 
-std::vector<std::string> dividir(const std::string& texto, char sep)
-{
-    std::vector<std::string> out;
-    std::size_t ini = 0;
-    for (std::size_t p; (p = texto.find(sep, ini)) != std::string::npos; ini = p + 1)
-        out.push_back(texto.substr(ini, p - ini));
-    out.push_back(texto.substr(ini));
-    return out;
-}
-
 bool contem(const auto& lista, const std::string& valor)
 {
     return std::find(std::begin(lista), std::end(lista), valor) != std::end(lista);
@@ -58,8 +48,8 @@ std::string declaracao(const SimRecibos::Evento& e)
 
 SimRecibos::Evento ler(const std::string& chave, const std::string& valor)
 {
-    const auto k = dividir(chave, '|');
-    const auto v = dividir(valor, kCampo);
+    const auto k = SimRecibos::dividir(chave, '|');
+    const auto v = SimRecibos::dividir(valor, kCampo);
     if (k.size() != 4 || v.size() != 6 || v[5].size() != 1 || v[5][0] < '1' || v[5][0] > '3')
         throw std::runtime_error("Registro de evento aceito do simulador ilegível: " + chave);
     return {k[0], k[1], k[2], v[4], v[0], v[1], v[2], v[3], static_cast<SimRecibos::Situacao>(v[5][0] - '0')};
@@ -85,6 +75,17 @@ std::string recusa(const std::string& parametro, const std::string& descricao)
 }
 
 }  // namespace
+
+std::vector<std::string> SimRecibos::dividir(const std::string& texto, char sep)
+{
+    std::vector<std::string> out;
+    std::size_t ini = 0;
+    for (std::size_t p; (p = texto.find(sep, ini)) != std::string::npos; ini = p + 1)
+        out.push_back(texto.substr(ini, p - ini));
+    out.push_back(texto.substr(ini));
+    return out;
+}
+
 
 SimRecibos::SimRecibos(SimEstado& estado) : estado_(estado) {}
 

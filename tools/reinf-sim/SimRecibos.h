@@ -16,6 +16,9 @@ namespace kalvo::reinf::sim {
 // synchronised by itself: its owner calls it under one lock. Throws what SimEstado throws.
 class SimRecibos {
 public:
+    // The fields of a record kept as text, split at `sep` (an empty text gives one empty field).
+    static std::vector<std::string> dividir(const std::string& texto, char sep);
+
     enum class Situacao { ativo = 1, retificado = 2, excluido = 3 };
     struct Evento {
         std::string tipo;           // "2010"
