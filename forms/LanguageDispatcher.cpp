@@ -22,20 +22,24 @@ void LanguageDispatcher::setActiveLanguage(int language)
 {
     if (language < Portuguese || language > English)
         language = Portuguese;
-    if (module_)
-        QCoreApplication::removeTranslator(module_.get());
+    for (const auto& t : module_)
+        QCoreApplication::removeTranslator(t.get());
     if (qtBase_)
         QCoreApplication::removeTranslator(qtBase_.get());
-    module_.reset();
+    module_.clear();
     qtBase_.reset();
 
-    static const char* const moduleFiles[] = {nullptr, nullptr, ":/i18n/kalvo_forms_es.qm", ":/i18n/kalvo_forms_en.qm"};
+    // The framework's texts and the Reinf screens' texts; a file not linked into this program is skipped.
+    static const char* const domains[] = {"kalvo_forms", "kalvo_reinf_screens"};
+    static const char* const suffixes[] = {nullptr, nullptr, "es", "en"};
     static const char* const qtFiles[] = {nullptr, "qtbase_pt_BR", "qtbase_es", nullptr};
-    if (moduleFiles[language]) {
-        auto t = std::make_unique<QTranslator>();
-        if (t->load(QString::fromLatin1(moduleFiles[language]))) {
-            QCoreApplication::installTranslator(t.get());
-            module_ = std::move(t);
+    if (suffixes[language]) {
+        for (const char* domain : domains) {
+            auto t = std::make_unique<QTranslator>();
+            if (t->load(QStringLiteral(":/i18n/%1_%2.qm").arg(QLatin1String(domain), QLatin1String(suffixes[language])))) {
+                QCoreApplication::installTranslator(t.get());
+                module_.push_back(std::move(t));
+            }
         }
     }
     if (qtFiles[language]) {

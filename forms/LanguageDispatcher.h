@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QTranslator>
 #include <memory>
+#include <vector>
 
 namespace kalvo::forms {
 
@@ -29,7 +30,7 @@ signals:
 private:
     LanguageDispatcher() = default;
     int active_ = Portuguese;
-    std::unique_ptr<QTranslator> module_;
+    std::vector<std::unique_ptr<QTranslator>> module_;
     std::unique_ptr<QTranslator> qtBase_;
 };
 
