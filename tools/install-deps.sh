@@ -9,7 +9,7 @@ PKGS=(
   libcpp-httplib-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-  libgl1-mesa-dev libxkbcommon-dev xvfb python3 python3-xlrd python3-openpyxl
+  libgl1-mesa-dev libxkbcommon-dev xvfb python3 python3-xlrd python3-openpyxl poppler-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do
