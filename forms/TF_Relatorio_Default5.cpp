@@ -19,7 +19,12 @@ constexpr double kLabelGap = 1.5;          // between a column's labels and its 
 
 double TF_Relatorio_Default5::bandWidth() const
 {
-    return (orientation_ == QPageLayout::Portrait ? 210.0 : 297.0) - 20.0;
+    return (orientation_ == QPageLayout::Portrait ? 210.0 : 297.0) - margins_.left() - margins_.right();
+}
+
+double TF_Relatorio_Default5::bandHeight() const
+{
+    return (orientation_ == QPageLayout::Portrait ? 297.0 : 210.0) - margins_.top() - margins_.bottom();
 }
 
 void TF_Relatorio_Default5::addHeaderLine(HeaderColumn column, const QString& label, const QString& value)
@@ -54,7 +59,12 @@ double TF_Relatorio_Default5::bodyTop() const
 
 double TF_Relatorio_Default5::bodyBottom() const
 {
-    return (orientation_ == QPageLayout::Portrait ? 297.0 : 210.0) - 20.0 - 12.0;
+    return footerTop() - 2.0;
+}
+
+double TF_Relatorio_Default5::footerTop() const
+{
+    return bandHeight() - kFooterHeight;
 }
 
 void TF_Relatorio_Default5::loadLogo()
@@ -110,9 +120,7 @@ void TF_Relatorio_Default5::paintPage(QPainter& p, int page, double k, const QDa
 {
     loadLogo();
     const double width = bandWidth();
-    const double height = (orientation_ == QPageLayout::Portrait ? 297.0 : 210.0) - 20.0;
     auto mm = [k](double x, double y, double w, double h) { return QRectF(x * k, y * k, w * k, h * k); };
-    auto tr = [](const char* s) { return QCoreApplication::translate("kalvo::forms::TF_Relatorio_Default5", s); };
     QFont titleFont;
     titleFont.setPointSizeF(14);
     titleFont.setBold(true);
@@ -124,24 +132,31 @@ void TF_Relatorio_Default5::paintPage(QPainter& p, int page, double k, const QDa
     paintHeaderLines(p, k);
     p.setFont(QFont());
     paintBody(p, page, bodyTop(), bodyBottom(), k);
+    paintFooter(p, page, k, printedAt);
+}
+
+void TF_Relatorio_Default5::paintFooter(QPainter& p, int page, double k, const QDateTime& printedAt)
+{
+    const double width = bandWidth();
+    const double top = footerTop();
+    auto mm = [k](double x, double y, double w, double h) { return QRectF(x * k, y * k, w * k, h * k); };
+    auto tr = [](const char* s) { return QCoreApplication::translate("kalvo::forms::TF_Relatorio_Default5", s); };
     QFont small;
     small.setPointSizeF(8);
     p.setFont(small);
-    const double footerTop = height - 10;
-    p.drawLine(QPointF(0, footerTop * k), QPointF(width * k, footerTop * k));
-    p.drawText(mm(0, footerTop + 1, 90, 8), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawLine(QPointF(0, top * k), QPointF(width * k, top * k));
+    p.drawText(mm(0, top + 1, 90, 8), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral(" KALVO - Sistemas Corporativos"));
-    p.drawText(mm(width - 100, footerTop + 1, 70, 8), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(mm(width - 100, top + 1, 70, 8), Qt::AlignLeft | Qt::AlignVCenter,
                tr("Emissão:") + QLatin1Char(' ') + printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
-    p.drawText(mm(width - 30, footerTop + 1, 30, 8), Qt::AlignRight | Qt::AlignVCenter,
+    p.drawText(mm(width - 30, top + 1, 30, 8), Qt::AlignRight | Qt::AlignVCenter,
                tr("Página:") + QLatin1Char(' ') + QString::number(page));
 }
 
 void TF_Relatorio_Default5::print(QPagedPaintDevice& device)
 {
     loadLogo();
-    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation_, QMarginsF(10, 10, 10, 10),
-                                     QPageLayout::Millimeter));
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), orientation_, margins_, QPageLayout::Millimeter));
     QPainter p(&device);
     const double k = device.logicalDpiX() / 25.4;  // device units per millimetre
     const QDateTime printedAt = QDateTime::currentDateTime();

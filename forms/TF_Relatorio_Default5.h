@@ -1,6 +1,7 @@
 #pragma once
 #include <QDateTime>
 #include <QImage>
+#include <QMarginsF>
 #include <QPageLayout>
 #include <QString>
 #include <functional>
@@ -12,9 +13,11 @@ class QPagedPaintDevice;
 namespace kalvo::forms {
 
 // The base report: A4, margins 10 mm, a page header (title right-aligned, company logo, a rule) and a page
-// footer (" KALVO - Sistemas Corporativos", "Emissão:" date and time, "Página:" number, a rule). A derived
-// report lays out its body in pages (pageCount/paintBody). The logo is asked once from logoProvider, before
-// the first page; any failure leaves it empty. Units: millimetres on the page.
+// footer (a rule, " KALVO - Sistemas Corporativos", "Emissão:" date and time, "Página:" number). A derived
+// report lays out its body in pages (pageCount/paintBody), and may set its own margins (setMargins) and paint
+// its own footer in the footer's place (paintFooter). The logo is asked once from logoProvider, before the
+// first page; any failure leaves it empty. Units: millimetres on the page, measured from the top-left corner
+// inside the margins.
 //
 // A report may add label/value lines to its page header ("Empresa:", "Período:", ...), in a left and a right
 // column under the title; they print on every page, ruled off below, and the body starts under them
@@ -39,8 +42,13 @@ public:
     void clearHeaderLines();
     const std::vector<HeaderLine>& headerLines(HeaderColumn column) const;
 
-    // Width of the detail band in millimetres for the current orientation.
+    // Margins of every page, in millimetres (10 on every side unless set).
+    void setMargins(const QMarginsF& margins) { margins_ = margins; }
+    QMarginsF margins() const { return margins_; }
+
+    // Width and height of the printable area in millimetres for the current orientation and margins.
     double bandWidth() const;
+    double bandHeight() const;
 
     std::function<QImage()> logoProvider;
     bool QRImage1Enabled = true;
@@ -54,8 +62,13 @@ public:
 
 protected:
     virtual void paintBody(QPainter& p, int page, double top, double bottom, double k) = 0;
+    // Paints the page footer in the band of kFooterHeight millimetres that starts at footerTop(); the default
+    // one is the base report's.
+    virtual void paintFooter(QPainter& p, int page, double k, const QDateTime& printedAt);
     double bodyTop() const;
     double bodyBottom() const;
+    double footerTop() const;
+    static constexpr double kFooterHeight = 10.0;
 
 private:
     void loadLogo();
@@ -63,6 +76,7 @@ private:
     int headerRows() const;
     QString title_ = QStringLiteral("Título do Relatório");
     QPageLayout::Orientation orientation_ = QPageLayout::Portrait;
+    QMarginsF margins_{10, 10, 10, 10};
     std::vector<HeaderLine> left_, right_;
     QImage logo_;
     bool logoLoaded_ = false;
