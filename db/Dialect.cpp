@@ -54,6 +54,18 @@ std::string Dialect::truncMonth(const std::string& expr) const
                                  : "date_trunc('month', CAST(" + expr + " AS TIMESTAMP))";
 }
 
+std::string Dialect::monthOf(const std::string& expr) const
+{
+    return kind_ == Kind::Sqlite ? "CAST(strftime('%m', " + expr + ") AS INTEGER)"
+                                 : "CAST(EXTRACT(MONTH FROM " + expr + ") AS INTEGER)";
+}
+
+std::string Dialect::yearOf(const std::string& expr) const
+{
+    return kind_ == Kind::Sqlite ? "CAST(strftime('%Y', " + expr + ") AS INTEGER)"
+                                 : "CAST(EXTRACT(YEAR FROM " + expr + ") AS INTEGER)";
+}
+
 std::string Dialect::concat(const std::string& a, const std::string& b) const { return "(" + a + " || " + b + ")"; }
 
 std::string Dialect::limitOne() const { return " LIMIT 1"; }

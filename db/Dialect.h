@@ -23,6 +23,9 @@ public:
     std::string currentDate() const;
     // First day of the month of the date expression `expr`, at 00:00:00.
     std::string truncMonth(const std::string& expr) const;
+    // Month (1 to 12) and year of the date expression `expr`, as integers.
+    std::string monthOf(const std::string& expr) const;
+    std::string yearOf(const std::string& expr) const;
     // Text concatenation of two expressions.
     std::string concat(const std::string& a, const std::string& b) const;
     // Clause appended after ORDER BY to keep only the first row (" LIMIT 1").

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "db/Abort.h"
 #include "forms/MessageService.h"
 
 namespace kalvo::forms {
@@ -22,6 +23,9 @@ void ErrorReporter::setHandler(Handler handler)
 
 void ErrorReporter::report(QObject* sender, const std::exception& e)
 {
+    // A hook that cancels on purpose has already told the user why.
+    if (dynamic_cast<const db::Abort*>(&e))
+        return;
     if (handlerSlot()) {
         handlerSlot()(sender, e);
         return;

@@ -10,7 +10,8 @@ namespace kalvo::forms {
 
 // Where an exception that escapes a screen's handler ends up. Once the error dialog is installed
 // (TF_Erro::install) it shows every such exception; before that the message service shows the text.
-// Screens wrap their handlers with guarded() so an error never leaves a Qt event handler.
+// Screens wrap their handlers with guarded() so an error never leaves a Qt event handler. A db::Abort (an
+// operation cancelled on purpose, after its own message) is not reported.
 class ErrorReporter {
 public:
     using Handler = std::function<void(QObject* sender, const std::exception& e)>;

@@ -303,35 +303,12 @@ double ApuracaoCadastro::criar(int empresa, const DateTime& competencia, std::op
                                  ".");
     }
 
-    q.setSql("SELECT id_reinf_apuracao FROM kalvo_fis.reinf_apuracao WHERE codigo_empresa = :empresa "
-             "AND data_inicial >= :inicio AND data_inicial < :seguinte");
-    q.param("empresa") = empresa;
-    q.param("inicio") = inicio;
-    q.param("seguinte") = mesSeguinte(inicio);
-    q.open();
-    if (!q.eof())
+    if (const auto existente = apuracaoNoMes(empresa, inicio))
         throw std::runtime_error("Já existe uma apuração cadastrada no período informado. Altere a competencia da "
-                                 "apuração. (apuração " + q.field("id_reinf_apuracao").asString() + " da empresa " +
-                                 codigo + ", " + competenciaTexto(inicio) + ")");
+                                 "apuração. (apuração " + numero(*existente) + " da empresa " + codigo + ", " +
+                                 competenciaTexto(inicio) + ")");
 
-    // The defaults: the company's apuração with the highest key, else those of a first apuração.
-    Apuracao nova;
-    q.setSql("SELECT id_reinf_apuracao FROM kalvo_fis.reinf_apuracao WHERE codigo_empresa = :empresa "
-             "ORDER BY id_reinf_apuracao DESC");
-    q.param("empresa") = empresa;
-    q.open();
-    if (!q.eof()) {
-        const Apuracao origem = ler(q.field("id_reinf_apuracao").asDouble());
-        nova = origem;
-        nova.validadeInicial = origem.validadeInicial.value_or(origem.resumo.competencia);
-        nova.validadeFinal = origem.validadeFinal.value_or(kFimValidadeCopiada);
-    } else {
-        nova.resumo.ambiente = 0;
-        nova.classificacaoTributaria = kClassificacaoInicial;
-        nova.indicativoEcd = nova.indicativoDesoneracao = nova.acordoIsencaoMulta = nova.situacaoPessoaJuridica = 0;
-        nova.validadeInicial = primeiroDia(db::SharedRoutines::ServerDateTime(db_));
-        nova.validadeFinal = kFimValidadeInicial;
-    }
+    Apuracao nova = padroes(empresa);
     if (ambiente)
         nova.resumo.ambiente = *ambiente;
 
@@ -362,6 +339,42 @@ double ApuracaoCadastro::criar(int empresa, const DateTime& competencia, std::op
     ins.execSql();
     transacao.commit();
     return id;
+}
+
+ApuracaoCadastro::Apuracao ApuracaoCadastro::padroes(int empresa)
+{
+    Apuracao nova;
+    Query q(db_);
+    q.setSql("SELECT id_reinf_apuracao FROM kalvo_fis.reinf_apuracao WHERE codigo_empresa = :empresa "
+             "ORDER BY id_reinf_apuracao DESC");
+    q.param("empresa") = empresa;
+    q.open();
+    if (!q.eof()) {
+        const Apuracao origem = ler(q.field("id_reinf_apuracao").asDouble());
+        nova = origem;
+        nova.validadeInicial = origem.validadeInicial.value_or(origem.resumo.competencia);
+        nova.validadeFinal = origem.validadeFinal.value_or(kFimValidadeCopiada);
+    } else {
+        nova.resumo.ambiente = 0;
+        nova.classificacaoTributaria = kClassificacaoInicial;
+        nova.indicativoEcd = nova.indicativoDesoneracao = nova.acordoIsencaoMulta = nova.situacaoPessoaJuridica = 0;
+        nova.validadeInicial = primeiroDia(db::SharedRoutines::ServerDateTime(db_));
+        nova.validadeFinal = kFimValidadeInicial;
+    }
+    return nova;
+}
+
+std::optional<double> ApuracaoCadastro::apuracaoNoMes(int empresa, const DateTime& competencia)
+{
+    const DateTime inicio = primeiroDia(competencia);
+    Query q(db_);
+    q.setSql("SELECT id_reinf_apuracao FROM kalvo_fis.reinf_apuracao WHERE codigo_empresa = :empresa "
+             "AND data_inicial >= :inicio AND data_inicial < :seguinte");
+    q.param("empresa") = empresa;
+    q.param("inicio") = inicio;
+    q.param("seguinte") = mesSeguinte(inicio);
+    q.open();
+    return q.eof() ? std::nullopt : std::optional<double>(q.field("id_reinf_apuracao").asDouble());
 }
 
 std::vector<ApuracaoCadastro::Resumo> ApuracaoCadastro::listar(std::optional<int> empresa)

@@ -69,6 +69,12 @@ public:
     // with apurações, and a second apuração of the company in the same month.
     double criar(int empresa, const db::DateTime& competencia, std::optional<int> ambiente = std::nullopt);
 
+    // The taxpayer data a new apuração of the company starts with (as criar describes; key, month and situation
+    // are not set).
+    Apuracao padroes(int empresa);
+    // The company's apuração of the month of `competencia`, if there is one.
+    std::optional<double> apuracaoNoMes(int empresa, const db::DateTime& competencia);
+
     // The apurações of one company, or of every company, by company and month.
     std::vector<Resumo> listar(std::optional<int> empresa = std::nullopt);
 

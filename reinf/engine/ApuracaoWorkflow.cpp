@@ -231,7 +231,7 @@ ResumoTransmissao ApuracaoWorkflow::enviar(const Andamento& pAndamento, bool pRe
     return resumo;
 }
 
-ResumoTransmissao ApuracaoWorkflow::consultar(const Andamento& pAndamento)
+ResumoTransmissao ApuracaoWorkflow::consultar(const Andamento& pAndamento, const std::string& pTipo)
 {
     db::Database& database = banco();
     const double id = reinf_.idApuracaoReinf();
@@ -250,9 +250,10 @@ ResumoTransmissao ApuracaoWorkflow::consultar(const Andamento& pAndamento)
     {
         db::Query q(database);
         q.setSql("SELECT id_reinf_evento, tipo_evento, numero_protocolo FROM kalvo_fis.reinf_evento "
-                 "WHERE id_reinf_apuracao = :id AND situacao_rfb = 'P' "
+                 "WHERE id_reinf_apuracao = :id AND situacao_rfb = 'P' AND (:tipo = '' OR tipo_evento = :tipo) "
                  "ORDER BY CASE WHEN tipo_evento IN ('R2099', 'R4099') THEN 1 ELSE 0 END, id_reinf_evento");
         q.param("id") = id;
+        q.param("tipo") = pTipo;
         for (q.open(); !q.eof(); q.next())
             emProcessamento.push_back({q.field("id_reinf_evento").asDouble(), q.field("tipo_evento").asString(),
                                        q.field("numero_protocolo").isNull() ? std::string()

@@ -81,8 +81,9 @@ public:
     ResumoTransmissao enviar(const Andamento& pAndamento = {}, bool pReenviarRejeitados = false);
     // Settles sends without answer, then consults every row in processing (events, closings, reopening rows) by
     // its protocol; the situation moves forward from the closings. Throws on the first consultation that fails
-    // (rows consulted before keep their outcome).
-    ResumoTransmissao consultar(const Andamento& pAndamento = {});
+    // (rows consulted before keep their outcome). With pTipo only the rows of that type ("R2010") in processing
+    // are consulted (the sends without answer are settled all the same).
+    ResumoTransmissao consultar(const Andamento& pAndamento = {}, const std::string& pTipo = {});
     // Withdraws the authorised event pIdEvento with an R-9000: prepared and committed, then sent. Only while the
     // apuração is open and the event's series is not closed at the authority. An exclusion received by the
     // authority is never undone locally; it frees the event's lines as soon as it is authorised.
