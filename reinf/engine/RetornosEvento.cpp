@@ -169,6 +169,67 @@ int posicaoNota(const std::string& local)
     return std::stoi(numero);
 }
 
+// One message of a return with the invoice position its location points to (0: none).
+struct Ocorrencia {
+    int posicao = 0;
+    std::string texto;
+};
+
+// Consecutive messages of one invoice form a group; the messages of no invoice form the last group. Each group's
+// lines are numbered from 1.
+std::vector<RetornosEvento::MensagensNota> agrupar(const std::vector<Ocorrencia>& ocorrencias)
+{
+    std::vector<RetornosEvento::MensagensNota> grupos;
+    std::vector<int> linhasDoGrupo;
+    RetornosEvento::MensagensNota soltas;
+    int linhasSoltas = 0;
+    const auto anexar = [](RetornosEvento::MensagensNota& grupo, int& linhas, const std::string& texto) {
+        if (linhas++ > 0)
+            grupo.mensagem += '\n';
+        grupo.mensagem += std::to_string(linhas) + " - " + texto;
+    };
+    for (const auto& o : ocorrencias) {
+        if (o.posicao == 0) {
+            anexar(soltas, linhasSoltas, o.texto);
+            continue;
+        }
+        if (grupos.empty() || grupos.back().posicao != o.posicao) {
+            grupos.push_back({o.posicao, {}});
+            linhasDoGrupo.push_back(0);
+        }
+        anexar(grupos.back(), linhasDoGrupo.back(), o.texto);
+    }
+    if (linhasSoltas > 0)
+        grupos.push_back(std::move(soltas));
+    return grupos;
+}
+
+// The lines of a text written with '\r', '\n' or "\r\n" between them.
+std::vector<std::string> emLinhas(const std::string& texto)
+{
+    std::vector<std::string> linhas(1);
+    for (std::size_t i = 0; i < texto.size(); ++i) {
+        if (texto[i] == '\r' || texto[i] == '\n') {
+            if (texto[i] == '\r' && i + 1 < texto.size() && texto[i + 1] == '\n')
+                ++i;
+            linhas.emplace_back();
+        } else {
+            linhas.back() += texto[i];
+        }
+    }
+    return linhas;
+}
+
+// The text with its lines separated by '\n'.
+std::string comQuebrasDeLinha(const std::string& texto)
+{
+    const auto linhas = emLinhas(texto);
+    std::string saida = linhas.front();
+    for (std::size_t i = 1; i < linhas.size(); ++i)
+        saida += '\n' + linhas[i];
+    return saida;
+}
+
 } // namespace
 
 RetornosEvento::RetornosEvento(db::Database& database) : db_(database) {}
@@ -195,21 +256,12 @@ std::vector<RetornosEvento::MensagensNota> RetornosEvento::separarMensagens(cons
     static const std::string abreTexto = "<dscResp>", fechaTexto = "</dscResp>";
     static const std::string abreLocal = "<localErroAviso>", fechaLocal = "</localErroAviso>";
 
-    std::vector<MensagensNota> grupos;
-    std::vector<int> linhasDoGrupo;
-    MensagensNota soltas;
-    int linhasSoltas = 0;
-    const auto anexar = [](MensagensNota& grupo, int& linhas, const std::string& texto) {
-        if (linhas++ > 0)
-            grupo.mensagem += '\n';
-        grupo.mensagem += std::to_string(linhas) + " - " + texto;
-    };
-
     // The returned documents are stored as the UTF-8 text the transport received, so the texts are taken as they
     // are: decoding them once more as UTF-8 (the repair of returns stored byte by byte in an 8-bit code page)
     // would garble every accented letter.
     // Each <dscResp> closes an occurrence (regOcorrs) whose <localErroAviso>, when it has one, comes before it
     // and after the previous occurrence's text.
+    std::vector<Ocorrencia> ocorrencias;
     std::size_t inicioOcorrencia = 0;
     for (std::size_t abre = xmlRetorno.find(abreTexto); abre != std::string::npos;
          abre = xmlRetorno.find(abreTexto, inicioOcorrencia)) {
@@ -224,22 +276,22 @@ std::vector<RetornosEvento::MensagensNota> RetornosEvento::separarMensagens(cons
                 break;
             local = xmlRetorno.substr(l + abreLocal.size(), f - l - abreLocal.size());
         }
-        const int posicao = posicaoNota(textoXml(local));
-        const std::string texto = textoXml(xmlRetorno.substr(abre + abreTexto.size(), fecha - abre - abreTexto.size()));
-        if (posicao == 0) {
-            anexar(soltas, linhasSoltas, texto);
-        } else {
-            if (grupos.empty() || grupos.back().posicao != posicao) {
-                grupos.push_back(MensagensNota{posicao, {}});
-                linhasDoGrupo.push_back(0);
-            }
-            anexar(grupos.back(), linhasDoGrupo.back(), texto);
-        }
+        ocorrencias.push_back(
+            {posicaoNota(textoXml(local)),
+             textoXml(xmlRetorno.substr(abre + abreTexto.size(), fecha - abre - abreTexto.size()))});
         inicioOcorrencia = fecha + fechaTexto.size();
     }
-    if (linhasSoltas > 0)
-        grupos.push_back(std::move(soltas));
-    return grupos;
+    return agrupar(ocorrencias);
+}
+
+std::vector<RetornosEvento::MensagensNota> RetornosEvento::separarMensagensRegistradas(const std::string& mensagem)
+{
+    std::vector<Ocorrencia> ocorrencias;
+    for (const std::string& linha : emLinhas(mensagem)) {
+        if (!linha.empty())
+            ocorrencias.push_back({posicaoNota(linha), linha});
+    }
+    return agrupar(ocorrencias);
 }
 
 std::vector<RetornosEvento::Linha> RetornosEvento::linhas(EnumTipoEvento tipo, double idApuracao)
@@ -265,7 +317,7 @@ std::vector<RetornosEvento::Linha> RetornosEvento::linhasComuns(EnumTipoEvento t
     for (q.open(); !q.eof(); q.next()) {
         Linha l;
         l.situacao = situacao(q.field("situacao_rfb"));
-        l.mensagem = q.field("mensagem").asString();
+        l.mensagem = comQuebrasDeLinha(q.field("mensagem").asString());
         l.xmlEnvio = q.field("xml_envio").asString();
         l.xmlRetorno = q.field("xml_retorno").asString();
         if (c.parte) {
@@ -286,7 +338,7 @@ std::vector<RetornosEvento::Linha> RetornosEvento::linhas2010(double idApuracao)
     // services of the head office and of a branch are separate events, and the sent document listed the
     // invoices of that company only.
     Query q(db_);
-    q.setSql("SELECT e.id_reinf_evento, e.situacao_rfb, e.xml_envio, e.xml_retorno, "
+    q.setSql("SELECT e.id_reinf_evento, e.situacao_rfb, e.mensagem, e.xml_envio, e.xml_retorno, "
              "s.codigo_fornecedor, s.nome_prestador, s.codigo_empresa "
              "FROM kalvo_fis.reinf_evento e "
              "LEFT JOIN (SELECT st.id_reinf_evento, f.codigo_fornecedor, f.razao_social AS nome_prestador, "
@@ -303,7 +355,11 @@ std::vector<RetornosEvento::Linha> RetornosEvento::linhas2010(double idApuracao)
     std::vector<Linha> lista;
     for (q.open(); !q.eof(); q.next()) {
         const std::string xmlRetorno = q.field("xml_retorno").asString();
-        const auto grupos = separarMensagens(xmlRetorno);
+        // A 2.x return stored for the row is the reception's answer, which carries no occurrence: the authority's
+        // messages are then the ones recorded on the row from the consultation.
+        auto grupos = separarMensagens(xmlRetorno);
+        if (grupos.empty())
+            grupos = separarMensagensRegistradas(q.field("mensagem").asString());
         if (grupos.empty())
             continue;
         const bool temPrestador = !q.field("codigo_fornecedor").isNull();

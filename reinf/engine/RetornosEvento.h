@@ -19,6 +19,9 @@ namespace kalvo::reinf {
 // type gives one row per event row. Types without a loader (R-1050, R-2020, R-2030, R-2040, R-2070, R-2098,
 // R-3010, R-9000) give no rows and no caption.
 //
+// An R-2010 row's messages come from its returned document; when that holds no occurrence (a 2.x return stored
+// for the row is the reception's answer, with the protocol only), from the messages recorded on the row.
+//
 // Works on the database given (not owned; it must outlive this object) and only reads. Database failures pass
 // unchanged; an invoice position in a return that is not a number throws std::runtime_error.
 class RetornosEvento {
@@ -28,7 +31,7 @@ public:
         std::string situacao;    // "Em Processamento" (situacao_rfb "P") or "Com Erro"
         std::string nome;        // the other party's name, cut to kTamanhoTexto characters
         std::string documento;   // its document (CNPJ/CPF) or, for R-2010, the invoice number
-        std::string mensagem;    // the messages, one line each
+        std::string mensagem;    // the messages, lines separated by '\n'
         std::string xmlEnvio;    // the sent document
         std::string xmlRetorno;  // the returned document
     };
@@ -58,6 +61,10 @@ public:
     // form one last group of position 0, numbered from 1 too. No message gives no group. XML character
     // references in the texts are resolved. Throws std::runtime_error when a position is not a number.
     static std::vector<MensagensNota> separarMensagens(const std::string& xmlRetorno);
+    // The same for the messages recorded on an event row (kalvo_fis.reinf_evento.mensagem: one occurrence a line,
+    // "code - text location", lines separated by '\r' or '\n'): each whole line is a message, grouped by the
+    // "nfs[n]" of its location.
+    static std::vector<MensagensNota> separarMensagensRegistradas(const std::string& mensagem);
 
     // The text cut to `maximo` characters (UTF-8 code points, never inside one).
     static std::string cortar(const std::string& texto, std::size_t maximo);
