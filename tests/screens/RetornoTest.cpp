@@ -2,6 +2,7 @@
 // not authorised, and the sent and returned documents saved or viewed from the grid, on the demo database with
 // reinf-sim rejecting an event.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QPushButton>
@@ -9,8 +10,11 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "db/SharedRoutines.h"
 #include "db/Value.h"
@@ -226,6 +230,49 @@ TEST(RetornoEscolha, AChoiceIsAnsweredByPositionOrByTheCaptionOfAnAnswer)
     EXPECT_EQ(MessageDialog::question(nullptr, {}, QStringLiteral("d")), MessageDialog::Answer::No);
     EXPECT_EQ(MessageDialog::lastText(), QStringLiteral("d"));
     EXPECT_EQ(MessageDialog::scriptedAnswersLeft(), 0);
+}
+
+// Acts on the next message box once it is shown; a box still open after 5 s is closed, so a test never hangs.
+void naProximaCaixa(std::function<void(QMessageBox*)> acao)
+{
+    auto* timer = new QTimer(qApp);
+    auto voltas = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, voltas, acao] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && *voltas >= 0) {
+            *voltas = -1;
+            acao(box);
+        } else if (*voltas >= 0 && ++*voltas > 500 && box) {
+            box->reject();
+        }
+        if (*voltas < 0 || *voltas > 500) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+TEST(RetornoEscolha, TheShownBoxAnswersTheButtonPressedOrTheEscapePosition)
+{
+    MessageDialog::clearScriptedAnswers();
+    const QStringList botoes = {QStringLiteral("Salvar"), QStringLiteral("Visualizar"), QStringLiteral("Cancelar")};
+    QStringList vistos;
+    naProximaCaixa([&](QMessageBox* box) {
+        for (auto* b : box->buttons()) {
+            vistos << b->text();
+            if (b->text() == QStringLiteral("Visualizar"))
+                b->click();
+        }
+    });
+    EXPECT_EQ(MessageDialog::choose(nullptr, QMessageBox::Question, {}, QStringLiteral("XML Envio Reinf"), botoes, 0,
+                                    2),
+              1);
+    EXPECT_EQ(vistos.size(), 3);
+    naProximaCaixa([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(MessageDialog::choose(nullptr, QMessageBox::Question, {}, QStringLiteral("XML Envio Reinf"), botoes, 0,
+                                    2),
+              2);
 }
 
 // --- The viewer on the demo month ----------------------------------------------------------------------------
