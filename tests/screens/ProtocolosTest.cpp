@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QDialog>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
