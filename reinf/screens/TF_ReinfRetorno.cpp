@@ -183,7 +183,6 @@ void TF_ReinfRetorno::retranslateUi()
     cdsRetorno->setCaption(QStringLiteral("MENSAGEM"), tr("Mensagem"));
     cdsRetorno->setCaption(QStringLiteral("BOTA_XML_ENVIO"), tr("XML Envio"));
     cdsRetorno->setCaption(QStringLiteral("BOTA_XML_RETORNO"), tr("XML Retorno"));
-    AbrirXml1->setText(tr("Abrir XML"));
     preencher();
 }
 
