@@ -286,8 +286,11 @@ ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRe
         try {
             ResultadoTransmissao consulta = consultarProtocolo(resultado.protocolo, pIdEvento);
             if (consulta.desfecho != Desfecho::SemResposta) {
+                // The consultation's answer carries the outcome and the authority's messages: it is the return
+                // kept with the row (the reception answer only when the consultation brought none).
                 consulta.xmlEnviado = resultado.xmlEnviado;
-                consulta.xmlRetorno = resultado.xmlRetorno;
+                if (consulta.xmlRetorno.empty())
+                    consulta.xmlRetorno = resultado.xmlRetorno;
                 resultado = std::move(consulta);
             }
         } catch (const std::exception& e) {
@@ -434,6 +437,7 @@ ResultadoTransmissao TTransmissor::consultarProtocolo(const std::string& pNumero
     } catch (const std::exception& e) {
         throw ErroReinf::de(e, "Não foi possível ler a consulta do protocolo " + pNumeroProtocolo + ": ");
     }
+    r.xmlRetorno = c.RetWS().empty() ? c.RetornoWS() : c.RetWS();
     RegistroResultado::registrar(r);
     return r;
 }

@@ -339,15 +339,16 @@ TEST_P(RetornoTest, ARejectedR2010ShowsTheAuthorityTextWithItsProviderAndInvoice
     processar();
     EXPECT_EQ(janela.windowTitle(), QStringLiteral("Mensagens de Retorno do Evento R-2010"));
     const TMemTable& t = *janela.retornos();
-    // Every other R-2010 was authorised: the rejected one alone, with the authority's message as recorded on the
-    // row (the stored return is the reception's answer); the message points to no invoice, and the provider has one
-    // invoice in the head office.
+    // Every other R-2010 was authorised: the rejected one alone, with the authority's message read from the stored
+    // return (the consultation's answer); the message points to no invoice, and the provider has one invoice in the
+    // head office.
     ASSERT_EQ(t.recordCount(), 1);
     EXPECT_EQ(campo(t, 0, "SITUACAO"), QStringLiteral("Com Erro"));
     EXPECT_EQ(campo(t, 0, "NOME"), QStringLiteral("Construtora Alicerce"));
     EXPECT_EQ(campo(t, 0, "DOCUMENTO"), QStringLiteral("5003"));
     EXPECT_EQ(campo(t, 0, "MENSAGEM"),
-              QStringLiteral("1 - MS1099 - Evento rejeitado pelo simulador (falha programada)."));
+              QStringLiteral("1 - Evento rejeitado pelo simulador (falha programada)."));
+    EXPECT_NE(xmlRetorno.find("MS1099"), std::string::npos) << "the stored return is the one with the rejection";
     EXPECT_EQ(campo(t, 0, "BOTA_XML_ENVIO"), QString::fromStdString(xmlEnvio).left(20));
     EXPECT_EQ(campo(t, 0, "BOTA_XML_RETORNO"), QString::fromStdString(xmlRetorno).left(20));
     QTableView& grade = *janela.grid();
