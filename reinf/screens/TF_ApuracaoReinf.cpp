@@ -194,6 +194,23 @@ void TF_ApuracaoReinf::B_LocalizaClick()
     Ativa_Desativa_Botoes();
 }
 
+void TF_ApuracaoReinf::recarregar()
+{
+    // The row the details screen left current (a new one included) stays selected in the list, newest first.
+    const bool haLinha = MainTable.isOpen() && !MainTable.isEmpty();
+    const Value atual = haLinha ? MainTable.field("id_reinf_apuracao") : Value();
+    B_LocalizaClick();
+    if (atual.isNull())
+        return;
+    const int coluna = MainTable.fieldIndex("id_reinf_apuracao");
+    for (std::size_t i = 0; i < MainTable.recordCount(); ++i)
+        if (MainTable.value(i, static_cast<std::size_t>(coluna)).asDouble() == atual.asDouble()) {
+            MainTable.moveTo(i);
+            grdPrincipal->selectRow(static_cast<int>(i));
+            break;
+        }
+}
+
 void TF_ApuracaoReinf::MainTableAfterInsert()
 {
     const int empresa = empresaAtual();
@@ -246,20 +263,22 @@ void TF_ApuracaoReinf::B_NovoClick()
 {
     if (empresaAtual() == 0)
         return;
-    TF_ApuracaoReinfDetalhes detalhes(database(), this);
-    detalhes.NovoRegistro(MainTable);
-    DS_MainTable->refresh();
-    Ativa_Desativa_Botoes();
+    {
+        TF_ApuracaoReinfDetalhes detalhes(database(), this);
+        detalhes.NovoRegistro(MainTable);
+    }
+    recarregar();
 }
 
 void TF_ApuracaoReinf::B_AlteraClick()
 {
     if (MainTable.isEmpty())
         return;
-    TF_ApuracaoReinfDetalhes detalhes(database(), this);
-    detalhes.AlteraRegistro(MainTable);
-    DS_MainTable->refresh();
-    Ativa_Desativa_Botoes();
+    {
+        TF_ApuracaoReinfDetalhes detalhes(database(), this);
+        detalhes.AlteraRegistro(MainTable);
+    }
+    recarregar();
 }
 
 void TF_ApuracaoReinf::B_ExcluiClick()

@@ -48,6 +48,7 @@ private:
     void MainTableAfterInsert();
     void MainTableBeforePost();
     void configurarColunas();
+    void recarregar();
 
     ListaApuracoes lista_;
     std::vector<ListaApuracoes::Empresa> empresas_;

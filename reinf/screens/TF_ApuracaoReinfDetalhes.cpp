@@ -35,10 +35,7 @@
 #include "reinf/engine/TReinfApuracao.h"
 #include "reinf/screens/CoresReinf.h"
 #include "reinf/screens/RptProtocolos.h"
-#if __has_include("reinf/screens/TF_ReinfRetorno.h")
 #include "reinf/screens/TF_ReinfRetorno.h"
-#define KALVO_TEM_RETORNO 1
-#endif
 #include "reinf/screens/TPainelEventos.h"
 
 namespace kalvo::reinf::screens {
@@ -641,6 +638,16 @@ void TF_ApuracaoReinfDetalhes::atualizarPainelEventos()
         btnFechar->setText(tr("Reabrir"));
     else if (s == "AB")
         btnFechar->setText(tr("Fechar"));
+    mostrarUltimasAcoes();
+    if (MainTable->state() == db::EditableQuery::State::Insert)
+        pnlEventos->aplicarSituacoes({});
+    else
+        pnlEventos->aplicarSituacoes(PainelEventos(db_).qrySituacaoEvento(idApuracao()));
+    update();
+}
+
+void TF_ApuracaoReinfDetalhes::mostrarUltimasAcoes()
+{
     auto linha = [](const Value& usuario, const Value& data) {
         if (usuario.isNull() && data.isNull())
             return QString();
@@ -651,11 +658,6 @@ void TF_ApuracaoReinfDetalhes::atualizarPainelEventos()
     lblUltimaTransmissao->setText(
         linha(MainTable->field("usuario_transmissao"), MainTable->field("data_transmissao")));
     lblUltimaApuracao->setText(linha(MainTable->field("usuario_apuracao"), MainTable->field("data_apuracao")));
-    if (MainTable->state() == db::EditableQuery::State::Insert)
-        pnlEventos->aplicarSituacoes({});
-    else
-        pnlEventos->aplicarSituacoes(PainelEventos(db_).qrySituacaoEvento(idApuracao()));
-    update();
 }
 
 void TF_ApuracaoReinfDetalhes::atualizarResumoEventos()
@@ -722,6 +724,7 @@ void TF_ApuracaoReinfDetalhes::relerLinha()
             break;
         }
     binder_->load();
+    mostrarUltimasAcoes();
 }
 
 void TF_ApuracaoReinfDetalhes::btnAlterarContribuinteClick()
@@ -914,6 +917,14 @@ void TF_ApuracaoReinfDetalhes::btnEnviarClick()
     ResumoTransmissao resumo;
     executarLongo(tr("Enviando"), [&](const ApuracaoWorkflow::Andamento& andamento) { resumo = fluxo().enviar(andamento); });
     mostrarResumo(resumo, tr("Enviar Apuração"));
+    const ApuracaoWorkflow::Pendencias p = fluxo().pendencias();
+    if (p.emProcessamento > 0 && resumo.situacao == "FE")
+        forms::MessageService::instance().show(
+            this, QMessageBox::Information, tr("Enviar Apuração"),
+            tr("%n evento(s) ainda em processamento na Receita; os fechamentos são enviados somente depois que todos "
+               "estiverem autorizados. Consulte-os pelos links \"consultar\" e envie de novo.",
+               nullptr, p.emProcessamento),
+            QMessageBox::Ok);
 }
 
 void TF_ApuracaoReinfDetalhes::btnConsultarClick()
@@ -966,12 +977,8 @@ void TF_ApuracaoReinfDetalhes::consultarEventosPorTipo(EnumTipoEvento pTipoEvent
 
 void TF_ApuracaoReinfDetalhes::exibirRetornos(EnumTipoEvento pTipoEvento)
 {
-#ifdef KALVO_TEM_RETORNO
     TF_ReinfRetorno retorno(this, pTipoEvento, idApuracao(), db_);
     retorno.exec();
-#else
-    Q_UNUSED(pTipoEvento);
-#endif
 }
 
 void TF_ApuracaoReinfDetalhes::btnProtocoloClick()

@@ -136,6 +136,8 @@ private:
     void pgctrlApuracaoChange(int indice);
     void competenciaAlterada();
     void atualizarResumoEventos();
+    // The user and time of the last computation, closing and sending.
+    void mostrarUltimasAcoes();
     // The row as the database holds it now (after the engine wrote it); the current row stays the same apuração.
     void relerLinha();
     // Saves what the user typed (the row is posted and written) before an action.

@@ -11,6 +11,9 @@
 
 namespace kalvo::test {
 
+ScreensFixture::ScreensFixture() = default;
+ScreensFixture::~ScreensFixture() = default;
+
 void ScreensFixture::SetUp()
 {
     ScenarioFixture::SetUp();

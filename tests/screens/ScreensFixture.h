@@ -22,13 +22,9 @@ namespace kalvo::test {
 // widgets. Every message box is answered without a modal loop: from `respostas` when queued (then the first of
 // Yes/Ok offered) and recorded in `mensagens`; errors reaching the error reporter are recorded in `erros`.
 class ScreensFixture : public ScenarioFixture {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Starts the simulator (with its arguments), loads the demo and opens the session. Call first in a test.
-    void abrir(const std::vector<std::string>& argumentosSimulador = {});
-    db::Database& banco();
+public:
+    ScreensFixture();
+    ~ScreensFixture() override;
 
     // Language of the screens: 1 Portuguese, 2 Spanish, 3 English (Portuguese again at the end of the test).
     static void idioma(int idioma);
@@ -37,6 +33,14 @@ protected:
     static QString capturar(QWidget& janela, const QString& nome);
     // Lets queued events (paint, deferred calls) run.
     static void processar();
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the simulator (with its arguments), loads the demo and opens the session. Call first in a test.
+    void abrir(const std::vector<std::string>& argumentosSimulador = {});
+    db::Database& banco();
 
     std::vector<forms::MessageRecord> mensagens;
     std::deque<QMessageBox::StandardButton> respostas;
@@ -48,3 +52,6 @@ private:
 };
 
 }  // namespace kalvo::test
+
+// Readable QString values in the tests' failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,238 @@
+// The apuração list and details screens driven through their widgets on the demo database, with reinf-sim
+// answering over TLS: creating, checking and deleting apurações, the editing rules, and a whole month from the
+// computation to "Enviado" with the mouse and the keyboard.
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+#include "db/Query.h"
+#include "db/Value.h"
+#include "forms/DatasetModel.h"
+#include "forms/TDocumentEdit.h"
+#include "forms/TLookupCombo.h"
+#include "forms/TMonthEdit.h"
+#include "reinf/engine/ListaApuracoes.h"
+#include "reinf/screens/TF_ApuracaoReinf.h"
+#include "reinf/screens/TF_ApuracaoReinfDetalhes.h"
+#include "reinf/screens/TPainelEventos.h"
+#include "tests/screens/ScreensFixture.h"
+
+namespace kalvo::test {
+namespace {
+
+using reinf::screens::TF_ApuracaoReinf;
+using reinf::screens::TF_ApuracaoReinfDetalhes;
+
+// Runs `acao` on the details screen once it is shown modally, then closes it (without saving when it is still
+// open), so the modal call that opened it returns.
+void naTelaDeDetalhes(std::function<void(TF_ApuracaoReinfDetalhes&)> acao)
+{
+    QTimer::singleShot(0, [acao] {
+        TF_ApuracaoReinfDetalhes* tela = nullptr;
+        for (int i = 0; i < 500 && !tela; ++i) {
+            tela = qobject_cast<TF_ApuracaoReinfDetalhes*>(QApplication::activeModalWidget());
+            if (!tela)
+                QTest::qWait(10);
+        }
+        if (!tela) {
+            ADD_FAILURE() << "a tela de detalhes não abriu";
+            return;
+        }
+        acao(*tela);
+        if (tela->isVisible())
+            tela->reject();
+    });
+}
+
+void clicar(QAbstractButton* botao)
+{
+    ASSERT_NE(botao, nullptr);
+    ASSERT_TRUE(botao->isEnabled()) << botao->objectName().toStdString();
+    QTest::mouseClick(botao, Qt::LeftButton);
+    ScreensFixture::processar();
+}
+
+QString textoCelula(QTableView* grade, int linha, const char* campo)
+{
+    auto* modelo = qobject_cast<forms::DatasetModel*>(grade->model());
+    return modelo->index(linha, modelo->columnOf(QString::fromLatin1(campo))).data().toString();
+}
+
+class TelasApuracaoTest : public ScreensFixture {
+protected:
+    int apuracoesDaEmpresa(int empresa)
+    {
+        return static_cast<int>(
+            banco()
+                .execute("SELECT COUNT(*) FROM kalvo_fis.reinf_apuracao WHERE codigo_empresa = :e",
+                         {{"e", db::Value(empresa)}})
+                .rows.at(0)
+                .at(0)
+                .asInt64());
+    }
+    bool houveMensagem(const QString& texto) const
+    {
+        for (const auto& m : mensagens)
+            if (m.text == texto)
+                return true;
+        return false;
+    }
+};
+
+TEST_P(TelasApuracaoTest, ListaCriaRecusaEExcluiApuracoes)
+{
+    abrir();
+    TF_ApuracaoReinf lista(banco());
+    lista.show();
+    processar();
+
+    const auto empresas = reinf::ListaApuracoes(banco()).empresas();
+    ASSERT_FALSE(empresas.empty());
+    EXPECT_EQ(lista.cmbEmpresa->count(), static_cast<int>(empresas.size()));
+    EXPECT_EQ(lista.empresaAtual(), empresas.front().codigo);
+    EXPECT_EQ(lista.grdPrincipal->model()->rowCount(), apuracoesDaEmpresa(empresas.front().codigo));
+    EXPECT_EQ(textoCelula(lista.grdPrincipal, 0, "COMPETENCIA"), QStringLiteral("Agosto/2026"));
+    EXPECT_EQ(textoCelula(lista.grdPrincipal, 0, "SITUACAO_DESC"), QStringLiteral("Aberto"));
+
+    // A company without apurações: an empty list, and a new row gets the first-apuração defaults.
+    lista.cmbEmpresa->setKey(4);
+    processar();
+    EXPECT_EQ(lista.grdPrincipal->model()->rowCount(), 0);
+    naTelaDeDetalhes([&](TF_ApuracaoReinfDetalhes& d) {
+        EXPECT_EQ(d.cmbAmbiente->key().toInt(), 0);
+        EXPECT_EQ(d.cmbClassificacao->key().toString(), QStringLiteral("06"));
+        EXPECT_EQ(d.cmbObrigaECD->key().toInt(), 0);
+        EXPECT_TRUE(d.edtContatoNome->text().isEmpty());
+        EXPECT_EQ(d.edtValidadeFim->date(), QDate(2099, 12, 1));
+        EXPECT_EQ(d.edtValidadeInicio->date(), QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
+        EXPECT_TRUE(d.edtCompetencia->isEnabled());
+        EXPECT_EQ(d.lblSituacao->text(), QStringLiteral("Aberto"));
+    });
+    clicar(lista.B_Novo);
+    EXPECT_EQ(apuracoesDaEmpresa(4), 0) << "closed without saving";
+
+    // The head office: the new row copies the latest apuração; no month and a taken month are refused.
+    lista.cmbEmpresa->setKey(1);
+    processar();
+    naTelaDeDetalhes([&](TF_ApuracaoReinfDetalhes& d) {
+        EXPECT_EQ(d.cmbAmbiente->key().toInt(), 1);
+        EXPECT_EQ(d.edtContatoNome->text(), QStringLiteral("Carlos Eduardo Lima"));
+        EXPECT_EQ(d.edtContatoCPF->value(), QStringLiteral("61937485200"));
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        EXPECT_TRUE(houveMensagem(QStringLiteral("Não foi informado o período da apuração.")));
+        EXPECT_TRUE(d.isVisible()) << "the screen keeps the user's input";
+        d.edtCompetencia->setDate(QDate(2026, 8, 15));
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        EXPECT_TRUE(houveMensagem(
+            QStringLiteral("Já existe uma apuração cadastrada no período informado. Altere a competencia da apuração")));
+        EXPECT_TRUE(d.isVisible());
+        d.edtCompetencia->setDate(QDate(2026, 9, 20));
+        EXPECT_EQ(d.lblVersao->text().toStdString(), reinf::ListaApuracoes(banco()).versao({2026, 9, 1, 0, 0, 0}));
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        EXPECT_FALSE(d.isVisible()) << "saved and closed";
+    });
+    clicar(lista.B_Novo);
+    EXPECT_TRUE(erros.empty()) << erros.front();
+    const auto r = banco().execute("SELECT situacao, ambiente, contato_nome, data_inicial FROM kalvo_fis.reinf_apuracao "
+                                   "WHERE codigo_empresa = 1 ORDER BY data_inicial DESC");
+    ASSERT_EQ(r.rows.size(), 2u);
+    EXPECT_EQ(r.rows[0][0].asString(), "AB");
+    EXPECT_EQ(r.rows[0][1].asInt64(), 1);
+    EXPECT_EQ(r.rows[0][2].asString(), "Carlos Eduardo Lima");
+    EXPECT_EQ(r.rows[0][3].asDateTime().date(), (db::DateTime{2026, 9, 1, 0, 0, 0}));
+    ASSERT_EQ(lista.grdPrincipal->model()->rowCount(), 2);
+    EXPECT_EQ(textoCelula(lista.grdPrincipal, 0, "COMPETENCIA"), QStringLiteral("Setembro/2026"));
+
+    // Deleting asks first; No keeps the row, Yes removes only the apuração row.
+    lista.grdPrincipal->selectRow(0);
+    respostas.push_back(QMessageBox::No);
+    clicar(lista.B_Exclui);
+    EXPECT_EQ(apuracoesDaEmpresa(1), 2);
+    EXPECT_TRUE(houveMensagem(QStringLiteral("Deseja excluir registro?")));
+    clicar(lista.B_Exclui);
+    EXPECT_EQ(apuracoesDaEmpresa(1), 1);
+    EXPECT_EQ(lista.grdPrincipal->model()->rowCount(), 1);
+    EXPECT_EQ(textoCelula(lista.grdPrincipal, 0, "COMPETENCIA"), QStringLiteral("Agosto/2026"));
+}
+
+TEST_P(TelasApuracaoTest, MesCompletoAteEnviadoPelasTelas)
+{
+    abrir({"--atraso-processamento-ms", "0"});
+    TF_ApuracaoReinf lista(banco());
+    lista.resize(1280, 800);
+    lista.show();
+    processar();
+    ASSERT_EQ(textoCelula(lista.grdPrincipal, 0, "COMPETENCIA"), QStringLiteral("Agosto/2026"));
+    lista.grdPrincipal->selectRow(0);
+
+    naTelaDeDetalhes([&](TF_ApuracaoReinfDetalhes& d) {
+        d.resize(1280, 800);
+        // An open apuração: the taxpayer data may change, the month of a stored apuração may not.
+        EXPECT_FALSE(d.edtCompetencia->isEnabled());
+        EXPECT_TRUE(d.edtContatoNome->isEnabled());
+        EXPECT_EQ(d.edtContatoEmail->text(), QStringLiteral("carlos.lima@serraazul.example"));
+        // Typed upper case becomes lower case.
+        d.edtContatoEmail->clear();
+        QTest::keyClicks(d.edtContatoEmail, QStringLiteral("Fiscal@SerraAzul.example"));
+        EXPECT_EQ(d.edtContatoEmail->text(), QStringLiteral("fiscal@serraazul.example"));
+
+        // Keyboard: Alt+P opens the computation tab, Alt+A computes (answered Yes).
+        QApplication::setActiveWindow(&d);
+        QTest::keyClick(&d, Qt::Key_P, Qt::AltModifier);
+        EXPECT_EQ(d.pgctrlApuracao->currentWidget(), d.tbApuracao);
+        // A mnemonic clicks its button after the button's short press animation.
+        QTest::keyClick(&d, Qt::Key_A, Qt::AltModifier);
+        QTest::qWait(300);
+        processar();
+        EXPECT_GT(d.grdEventosApuracao->rowCount(), 0) << "the computed events are listed";
+        EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("lblUltimaApuracao"))->text().isEmpty());
+
+        d.pgctrlApuracao->setCurrentWidget(d.tbFechamento);
+        processar();
+        EXPECT_EQ(d.btnFechar->text(), QStringLiteral("Fechar"));
+        EXPECT_FALSE(d.btnEnviar->isEnabled());
+        clicar(d.btnFechar);
+        EXPECT_EQ(d.situacao(), "FE");
+        EXPECT_EQ(d.lblSituacao->text(), QStringLiteral("Fechado"));
+        EXPECT_EQ(d.btnFechar->text(), QStringLiteral("Reabrir"));
+        EXPECT_FALSE(d.edtContatoNome->isEnabled()) << "a closed apuração is locked";
+        capturar(d, QStringLiteral("detalhes_fechado_pt"));
+
+        clicar(d.btnEnviar);
+        EXPECT_TRUE(d.situacao() == "EV" || d.situacao() == "PR") << d.situacao();
+        if (d.situacao() == "PR") {
+            clicar(d.btnConsultar);
+        }
+        EXPECT_EQ(d.situacao(), "EV");
+        EXPECT_EQ(d.lblSituacao->text(), QStringLiteral("Enviado"));
+        EXPECT_FALSE(d.btnEnviar->isEnabled());
+        auto* r2010 = d.pnlEventos->findChild<QWidget*>(QStringLiteral("pnlR2010"));
+        ASSERT_NE(r2010, nullptr);
+        capturar(d, QStringLiteral("detalhes_enviado_pt"));
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+    });
+    clicar(lista.B_Altera);
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? "" : erros.front());
+    EXPECT_EQ(situacaoApuracao(apuracaoDemo()), "EV");
+    esperarTudoAutorizado(apuracaoDemo());
+    EXPECT_EQ(duplicadosNoSimulador(), "");
+    EXPECT_EQ(textoCelula(lista.grdPrincipal, 0, "SITUACAO_DESC"), QStringLiteral("Enviado"));
+    const auto e = banco().execute("SELECT contato_email FROM kalvo_fis.reinf_apuracao WHERE id_reinf_apuracao = :id",
+                                   {{"id", db::Value(apuracaoDemo())}});
+    EXPECT_EQ(e.rows.at(0).at(0).asString(), "fiscal@serraazul.example") << "the change was saved before closing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, TelasApuracaoTest, kalvo::test::allBackends(), kalvo::test::backendName);
+
+}  // namespace
+}  // namespace kalvo::test
