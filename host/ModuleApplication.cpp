@@ -11,6 +11,7 @@
 #include "forms/TF_PesquisaGlobal5.h"
 #include "forms/TF_PesquisaGlobal5Report.h"
 #include "host/TDataModule_Library.h"
+#include "reinf/screens/TF_ApuracaoReinf.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -129,13 +130,26 @@ ModuleApplication::Abertura ModuleApplication::Ex_F_ApuracaoReinf(bool modal)
 {
     if (!dataModule_)
         throw std::runtime_error("O módulo já foi liberado (LibExit).");
+    if (!dataModule_->connected())
+        throw std::runtime_error("O módulo ainda não foi ligado ao banco de dados (DBSync).");
     if (modal && !ClockCheck(serverClock_, localClock_).clocksAgree()) {
         forms::MessageService::instance().show(nullptr, QMessageBox::Warning, QString(),
                                                QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
                                                QMessageBox::Ok);
         return Abertura::RelogioDivergente;
     }
-    return Abertura::TelaIndisponivel;
+    auto tela = std::make_unique<screens::TF_ApuracaoReinf>(dataModule_->Database1(), mainWindow_.get());
+    if (!modal) {
+        // Closing hides it; it stays the application object's until the library is unloaded.
+        tela->show();
+        telasNaoModais_.push_back(std::move(tela));
+        return Abertura::Aberta;
+    }
+    if (modalRunner_)
+        modalRunner_(*tela);
+    else
+        tela->exec();
+    return Abertura::Aberta;
 }
 
 void ModuleApplication::LibExit()
@@ -145,6 +159,7 @@ void ModuleApplication::LibExit()
         auto object = std::move(global);
         object.reset();
     };
+    telasNaoModais_.clear();
     release(pesquisa_);
     release(pesquisa2_);
     release(pesquisa5_);

@@ -7,8 +7,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QApplication;
+class QDialog;
 class QWidget;
 
 namespace kalvo::forms {
@@ -22,6 +24,9 @@ class TF_PesquisaGlobal5Report;
 namespace kalvo::reinf {
 
 class TDataModule_Library;
+namespace screens {
+class TF_ApuracaoReinf;
+}
 
 // The module's application object: what the plug-in keeps alive from load to unload and what its three
 // entry points do.
@@ -42,7 +47,7 @@ public:
     // What Ex_F_ApuracaoReinf did.
     enum class Abertura {
         RelogioDivergente, // the clocks differ by more than 0.125 day: warned, nothing opened
-        TelaIndisponivel,  // the Apuração REINF screen is not part of this build yet: nothing opened
+        Aberta,            // the Apuração REINF screen was shown (modal: and closed again)
     };
 
     ModuleApplication();
@@ -50,8 +55,14 @@ public:
 
     // Binds the module to the host's open connection (the seven steps; a second call rebinds).
     void DBSync(const KalvoDbHandle* handle);
-    // Opens the Apuração REINF screen; modal first checks the clocks (server-time routine, then local time).
+    // Opens the Apuração REINF screen on Database1 (a new one at each call). Modal first checks the clocks
+    // (server-time routine, then local time), then runs the screen until it closes and destroys it; non-modal
+    // shows it and returns, the screen staying alive (hidden when closed) until LibExit. Throws before DBSync.
     Abertura Ex_F_ApuracaoReinf(bool modal);
+    // How a modal screen runs (QDialog::exec when empty); tests close it at once.
+    void setModalRunner(std::function<void(QDialog&)> runner) { modalRunner_ = std::move(runner); }
+    // The non-modal screens opened so far.
+    std::size_t telasNaoModais() const { return telasNaoModais_.size(); }
     // Releases the process-wide objects before the library is unloaded.
     void LibExit();
 
@@ -91,6 +102,9 @@ private:
     std::unique_ptr<forms::TF_PesquisaGlobal2> pesquisa2_;
     std::unique_ptr<forms::TF_PesquisaGlobal5> pesquisa5_;
     std::unique_ptr<forms::TF_PesquisaGlobal5Report> pesquisa5Report_;
+    // Non-modal screens, gone before the data module (declared after it).
+    std::vector<std::unique_ptr<screens::TF_ApuracaoReinf>> telasNaoModais_;
+    std::function<void(QDialog&)> modalRunner_;
     ClockCheck::Clock serverClock_;
     ClockCheck::Clock localClock_;
     bool errorHandlerInstalled_ = false;

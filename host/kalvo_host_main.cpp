@@ -226,7 +226,7 @@ int run(const Options& o)
                   << remainingSessionRows(connection.handle) << "\n";
         exF(nullptr, o.modal ? 1 : 0);
         std::cout << "Ex_F_ApuracaoReinf (" << (o.modal ? "modal" : "não modal")
-                  << ") concluído. A tela Apuração REINF ainda não está disponível nesta versão do módulo.\n";
+                  << ") concluído: tela Apuração REINF " << (o.modal ? "fechada" : "aberta") << ".\n";
     } catch (...) {
         libExit();
         throw;

@@ -13,6 +13,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLocale>
 
 #include <gtest/gtest.h>
@@ -129,7 +130,15 @@ TEST(ModuleApplication, ClockCheckOpensWithinOneEighthOfADay)
         {"não modal não verifica", {2026, 9, 12, 0, 0, 0}, noon, false, false},
     };
     ModuleApplication app;
+    auto test = kalvo::test::TestDatabase::create(kalvo::test::Backend::Sqlite);
+    const KalvoDbHandle handle = handleOf(test->db());
+    app.DBSync(&handle);
+    // The modal screen is closed at once; what opened is recorded.
+    std::vector<std::string> opened;
+    app.setModalRunner([&](QDialog& screen) { opened.push_back(screen.objectName().toStdString()); });
+    std::size_t nonModal = 0;
     for (const auto& c : cases) {
+        opened.clear();
         std::vector<std::string> reads;
         app.setClocks(
             [&] {
@@ -148,9 +157,17 @@ TEST(ModuleApplication, ClockCheckOpensWithinOneEighthOfADay)
             EXPECT_EQ(messages.shown[0].text, "Data/hora do servidor é muito diferente do computador local.");
             EXPECT_EQ(messages.shown[0].icon, QMessageBox::Warning);
             EXPECT_EQ(messages.shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_TRUE(opened.empty()) << c.name;
         } else {
-            EXPECT_EQ(result, ModuleApplication::Abertura::TelaIndisponivel) << c.name;
+            EXPECT_EQ(result, ModuleApplication::Abertura::Aberta) << c.name;
             EXPECT_TRUE(messages.shown.empty()) << c.name;
+            if (c.modal) {
+                EXPECT_EQ(opened, std::vector<std::string>{"TF_ApuracaoReinf"}) << c.name;
+            } else {
+                // Shown and kept (hidden when closed) until the library goes.
+                EXPECT_EQ(app.telasNaoModais(), ++nonModal) << c.name;
+                EXPECT_TRUE(opened.empty()) << c.name;
+            }
         }
         const std::vector<std::string> expectedReads =
             c.modal ? std::vector<std::string>{"servidor", "local"} : std::vector<std::string>{};

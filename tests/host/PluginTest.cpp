@@ -4,6 +4,10 @@
 
 #include <dlfcn.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,7 +87,16 @@ TEST_P(PluginDb, HostCallsTheEntryPointsThroughDlopen)
     EXPECT_EQ(moduleRows(), 0);
     dbSync(nullptr, &handle, nullptr); // rebinding with nothing new to take
     exF(nullptr, 0);
-    exF(nullptr, 1); // same machine, same clock: no warning, nothing to open yet
+    // Same machine, same clock: the modal screen opens; it is closed as a user would, and the call returns.
+    bool closed = false;
+    QTimer::singleShot(200, [&closed] {
+        if (QWidget* screen = QApplication::activeModalWidget()) {
+            closed = screen->objectName() == QStringLiteral("TF_ApuracaoReinf");
+            screen->close();
+        }
+    });
+    exF(nullptr, 1);
+    EXPECT_TRUE(closed);
     libExit();
     library.reset();
 
@@ -95,12 +108,13 @@ TEST_P(PluginDb, StandInHostRunsTheModuleOnTheDatabase)
 {
     const std::string target = testDatabase().url();
     const Output out = run(std::string("QT_QPA_PLATFORM=offscreen ") + KALVO_HOST_PATH + " --plugin '" +
-                           KALVO_PLUGIN_PATH + "' --idioma 2 '" + target + "'");
+                           KALVO_PLUGIN_PATH + "' --idioma 2 --nao-modal '" + target + "'");
     EXPECT_EQ(out.status, 0) << out.text;
     EXPECT_NE(out.text.find("Parâmetros de sessão gravados em kalvo.kalvo_session: 4"), std::string::npos)
         << out.text;
     EXPECT_NE(out.text.find("parâmetros de sessão restantes na tabela: 0"), std::string::npos) << out.text;
-    EXPECT_NE(out.text.find("ainda não está disponível"), std::string::npos) << out.text;
+    EXPECT_NE(out.text.find("Ex_F_ApuracaoReinf (não modal) concluído: tela Apuração REINF aberta."), std::string::npos)
+        << out.text;
     EXPECT_NE(out.text.find("Módulo descarregado."), std::string::npos) << out.text;
     EXPECT_EQ(moduleRows(), 0);
 }
