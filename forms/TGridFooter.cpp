@@ -85,7 +85,8 @@ void TGridFooter::followModel()
 void TGridFooter::refreshTotals() const
 {
     QAbstractItemModel* model = view_ ? view_->model() : nullptr;
-    if (!outOfDate_ && model == summed_)
+    // Totals of a model not yet followed are taken on every reading: nothing would say they went out of date.
+    if (!outOfDate_ && model == summed_ && model == followed_)
         return;
     sums_.clear();
     summed_ = model;
@@ -213,6 +214,9 @@ bool TGridFooter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
         update();
+    // A view given another model paints it: the footer follows it then.
+    else if (event->type() == QEvent::Paint && view_ && view_->model() != followed_)
+        followModel();
     return QWidget::eventFilter(watched, event);
 }
 

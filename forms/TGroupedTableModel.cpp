@@ -115,6 +115,7 @@ void TGroupedTableModel::connectSource()
         beginResetModel();
         groups_.clear();
         groupOfRow_.clear();
+        cents_.clear();
         endResetModel();
     });
     c << connect(source, &QAbstractItemModel::rowsInserted, this, &TGroupedTableModel::sourceRowsInserted);
@@ -146,8 +147,11 @@ void TGroupedTableModel::setGroupColumn(int column)
 void TGroupedTableModel::setSumColumns(const QList<int>& columns)
 {
     sumColumns_ = columns;
+    readAllCents();
     for (const auto& group : groups_) {
-        resum(*group);
+        group->sums.fill(0, sumColumns_.size());
+        for (const int row : group->rows)
+            addCents(*group, row, 1);
         groupRowChanged(*group);
     }
 }
@@ -169,6 +173,7 @@ void TGroupedTableModel::buildGroups()
 {
     groups_.clear();
     groupOfRow_.clear();
+    cents_.clear();
     QAbstractItemModel* source = sourceModel();
     if (!source)
         return;
@@ -177,6 +182,7 @@ void TGroupedTableModel::buildGroups()
         source->fetchMore(QModelIndex());
     const int rows = source->rowCount();
     groupOfRow_.resize(rows);
+    readAllCents();
     for (int row = 0; row < rows; ++row) {
         const QVariant key = keyOf(row);
         const QString fold = folded(key);
@@ -186,15 +192,40 @@ void TGroupedTableModel::buildGroups()
             auto group = std::make_unique<Group>();
             group->key = key;
             group->folded = fold;
+            group->sums.fill(0, sumColumns_.size());
             groups_.insert(groups_.begin() + position, std::move(group));
         }
         Group* group = groups_[position].get();
         group->rows.push_back(row);
         groupOfRow_[row] = group;
+        addCents(*group, row, 1);
     }
     renumberFrom(0);
-    for (const auto& group : groups_)
-        resum(*group);
+}
+
+void TGroupedTableModel::readAllCents()
+{
+    const int rows = static_cast<int>(groupOfRow_.size());
+    cents_.fill(0, static_cast<qsizetype>(rows) * sumColumns_.size());
+    for (int row = 0; row < rows; ++row)
+        readCents(row);
+}
+
+void TGroupedTableModel::readCents(int sourceRow)
+{
+    const qsizetype first = static_cast<qsizetype>(sourceRow) * sumColumns_.size();
+    for (int i = 0; i < sumColumns_.size(); ++i) {
+        MoneySum amount;
+        amount.add(sourceModel()->index(sourceRow, sumColumns_[i]).data(Qt::EditRole));
+        cents_[first + i] = amount.cents();
+    }
+}
+
+void TGroupedTableModel::addCents(Group& group, int sourceRow, int sign)
+{
+    const qsizetype first = static_cast<qsizetype>(sourceRow) * sumColumns_.size();
+    for (int i = 0; i < sumColumns_.size(); ++i)
+        group.sums[i] += sign * cents_[first + i];
 }
 
 QVariant TGroupedTableModel::keyOf(int sourceRow) const
@@ -274,8 +305,8 @@ void TGroupedTableModel::placeRow(int sourceRow)
         beginInsertRows(groupIndex(group), at, at);
         group.rows.insert(at, sourceRow);
         groupOfRow_[sourceRow] = &group;
+        addCents(group, sourceRow, 1);
         endInsertRows();
-        resum(group);
         groupRowChanged(group);
         return;
     }
@@ -283,7 +314,8 @@ void TGroupedTableModel::placeRow(int sourceRow)
     group->key = key;
     group->folded = fold;
     group->rows = {sourceRow};
-    resum(*group);
+    group->sums.fill(0, sumColumns_.size());
+    addCents(*group, sourceRow, 1);
     beginInsertRows(QModelIndex(), position, position);
     groupOfRow_[sourceRow] = group.get();
     groups_.insert(groups_.begin() + position, std::move(group));
@@ -298,6 +330,7 @@ void TGroupedTableModel::takeRow(int sourceRow)
     beginRemoveRows(groupIndex(*group), at, at);
     group->rows.remove(at);
     groupOfRow_[sourceRow] = nullptr;
+    addCents(*group, sourceRow, -1);
     endRemoveRows();
     settle(group);
 }
@@ -305,7 +338,6 @@ void TGroupedTableModel::takeRow(int sourceRow)
 void TGroupedTableModel::settle(Group* group)
 {
     if (!group->rows.isEmpty()) {
-        resum(*group);
         groupRowChanged(*group);
         return;
     }
@@ -314,17 +346,6 @@ void TGroupedTableModel::settle(Group* group)
     groups_.erase(groups_.begin() + position);
     renumberFrom(position);
     endRemoveRows();
-}
-
-void TGroupedTableModel::resum(Group& group)
-{
-    group.sums.fill(0, sumColumns_.size());
-    for (int i = 0; i < sumColumns_.size(); ++i) {
-        MoneySum sum;
-        for (const int row : group.rows)
-            sum.add(sourceModel()->index(row, sumColumns_[i]).data(Qt::EditRole));
-        group.sums[i] = sum.cents();
-    }
 }
 
 void TGroupedTableModel::groupRowChanged(const Group& group)
@@ -347,15 +368,21 @@ void TGroupedTableModel::sourceRowsInserted(const QModelIndex& parent, int first
     if (resetting_ || parent.isValid())
         return;
     const int count = last - first + 1;
-    for (const auto& group : groups_) {
-        for (int& row : group->rows) {
-            if (row >= first)
-                row += count;
+    if (first < groupOfRow_.size()) {  // rows appended move no other row
+        for (const auto& group : groups_) {
+            for (int& row : group->rows) {
+                if (row >= first)
+                    row += count;
+            }
         }
     }
     groupOfRow_.insert(first, count, nullptr);
-    for (int row = first; row <= last; ++row)
+    const qsizetype width = sumColumns_.size();
+    cents_.insert(first * width, count * width, 0);
+    for (int row = first; row <= last; ++row) {
+        readCents(row);
         placeRow(row);
+    }
 }
 
 void TGroupedTableModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, int first, int last)
@@ -376,6 +403,8 @@ void TGroupedTableModel::sourceRowsAboutToBeRemoved(const QModelIndex& parent, i
         const int at = static_cast<int>(from - group->rows.begin());
         const int count = static_cast<int>(to - from);
         beginRemoveRows(groupIndex(*group), at, at + count - 1);
+        for (auto row = from; row != to; ++row)
+            addCents(*group, *row, -1);
         group->rows.remove(at, count);
         endRemoveRows();
         settle(group);
@@ -394,6 +423,8 @@ void TGroupedTableModel::sourceRowsRemoved(const QModelIndex& parent, int first,
         }
     }
     groupOfRow_.remove(first, count);
+    const qsizetype width = sumColumns_.size();
+    cents_.remove(first * width, count * width);
 }
 
 void TGroupedTableModel::sourceDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -435,12 +466,18 @@ void TGroupedTableModel::sourceDataChanged(const QModelIndex& topLeft, const QMo
     }
     const bool sums = std::any_of(sumColumns_.begin(), sumColumns_.end(),
                                   [&](int column) { return column >= left && column <= right; });
+    if (sums) {
+        for (int row = top; row <= bottom; ++row) {
+            Group& group = *groupOfRow_[row];
+            addCents(group, row, -1);
+            readCents(row);
+            addCents(group, row, 1);
+        }
+    }
     const bool caption = groupColumn_ >= left && groupColumn_ <= right;
     for (const Span& span : spans) {
         emit dataChanged(createIndex(span.first, left, span.group), createIndex(span.last, right, span.group),
                          roles);
-        if (sums)
-            resum(*span.group);
         if (sums || caption)
             groupRowChanged(*span.group);
     }
@@ -449,12 +486,6 @@ void TGroupedTableModel::sourceDataChanged(const QModelIndex& topLeft, const QMo
 bool TGroupedTableModel::isGroupRow(const QModelIndex& index) const
 {
     return index.isValid() && index.model() == this && index.internalPointer() == nullptr;
-}
-
-QModelIndex TGroupedTableModel::groupOf(const QModelIndex& sourceIndex) const
-{
-    const QModelIndex row = mapFromSource(sourceIndex);
-    return row.isValid() ? parent(row) : QModelIndex();
 }
 
 qint64 TGroupedTableModel::groupSumCents(const QModelIndex& groupIndex, int column) const

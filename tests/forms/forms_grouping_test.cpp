@@ -100,6 +100,21 @@ void verifyGrouping(const TGroupedTableModel& grouped, const QAbstractItemModel&
     }
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 QList<QStandardItem*> standardRow(const QString& key, double amount)
 {
     auto* value = new QStandardItem;
@@ -309,10 +324,15 @@ private slots:
         checkAligned();
         QVERIFY(footer->cellRect(0).left() > 0);  // after the row numbers
 
+        // The footer paints itself again when a column is resized (and only the footer shows its cells).
+        PaintCounter paints(footer);
+        QCoreApplication::processEvents();
+        const int paintsBefore = paints.count;
         const int before = footer->cellRect(2).left();
         view->setColumnWidth(1, view->columnWidth(1) + 80);
         checkAligned();
         QCOMPARE(footer->cellRect(2).left(), before + 80);
+        QTRY_VERIFY(paints.count > paintsBefore);
 
         view->hideColumn(0);
         checkAligned();
@@ -331,9 +351,25 @@ private slots:
         QScrollBar* scroll = view->horizontalScrollBar();
         QTRY_VERIFY(scroll->maximum() > 0);  // the view lays itself out again on its next turn
         const int unscrolled = footer->cellRect(2).left();
+        QCoreApplication::processEvents();
+        const int paintsBeforeScroll = paints.count;
         scroll->setValue(scroll->maximum());
         checkAligned();
         QCOMPARE(footer->cellRect(2).left(), unscrolled - scroll->maximum());
+        QTRY_VERIFY(paints.count > paintsBeforeScroll);
+
+        // Another model for the view, with as many columns: the totals are its own and follow its changes.
+        QStandardItemModel other(2, table.columnCount());
+        other.setData(other.index(0, 2), 0.1);
+        other.setData(other.index(1, 2), 0.2);
+        view->setModel(&other);
+        QCOMPARE(footer->sumCents(2), 30LL);
+        QCoreApplication::processEvents();
+        const int paintsBeforeEdit = paints.count;
+        other.setData(other.index(0, 2), 1.005);
+        QCOMPARE(footer->sumCents(2), 121LL);
+        QCOMPARE(footer->cellText(2), QStringLiteral("1,21"));
+        QTRY_VERIFY(paints.count > paintsBeforeEdit);  // shown, not only computed
     }
 
     void leftAndRightCollapseAndExpandAGroup()
