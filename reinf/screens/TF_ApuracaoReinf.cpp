@@ -40,6 +40,53 @@ const Coluna kColunas[] = {
     {"USUARIO_FECHAMENTO", QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Usuário Fechamento")},
 };
 
+// The engine writes the month of COMPETENCIA ("Agosto/2026"), the situation (SITUACAO_DESC) and the environment
+// (AMBIENTE_DESC) in Portuguese; the grid shows them in the screen's language.
+const char* const kTextosDoMotor[] = {
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Janeiro"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Fevereiro"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Março"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Abril"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Maio"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Junho"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Julho"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Agosto"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Setembro"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Outubro"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Novembro"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Dezembro"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Aberto"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Fechado"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Enviado"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Em Processamento"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Produção"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinf", "Homologação"),
+};
+const char* const kColunasDoMotor[] = {"COMPETENCIA", "SITUACAO_DESC", "AMBIENTE_DESC"};
+
+// A cell of those columns in the active language: the text before a "/" (the month's name; the year stays) or the
+// whole text when it is one of the engine's texts, otherwise the text as it is. The model keeps the engine's text.
+class TextoDoMotorDelegate : public forms::DisplayFormatDelegate {
+public:
+    static inline const QString kNome = QStringLiteral("TextoDoMotorDelegate");
+
+    explicit TextoDoMotorDelegate(QObject* parent) : DisplayFormatDelegate(forms::DisplayFormat::Kind::Text, parent)
+    {
+        setObjectName(kNome);
+    }
+
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        const QString texto = DisplayFormatDelegate::displayText(value, locale);
+        const qsizetype barra = texto.indexOf(QLatin1Char('/'));
+        const QString palavra = barra < 0 ? texto : texto.left(barra);
+        for (const char* t : kTextosDoMotor)
+            if (palavra == QString::fromUtf8(t))
+                return TF_ApuracaoReinf::tr(t) + texto.mid(palavra.size());
+        return texto;
+    }
+};
+
 void mensagemErro(QWidget* pai, const QString& texto)
 {
     forms::MessageService::instance().show(pai, QMessageBox::Critical,
@@ -83,6 +130,7 @@ TF_ApuracaoReinf::TF_ApuracaoReinf(db::Database& database, QWidget* parent)
     grdPrincipal->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     grdPrincipal->horizontalHeader()->setStretchLastSection(true);
     grdPrincipal->setItemDelegate(new forms::DisplayFormatDelegate(forms::DisplayFormat::Kind::Text, grdPrincipal));
+    new TextoDoMotorDelegate(grdPrincipal);  // given to its columns, found by its name, once the list is open
     clientLayout()->addWidget(grdPrincipal, 1);
     attachGrid(grdPrincipal, true);
     Grid = grdPrincipal;
@@ -143,6 +191,12 @@ void TF_ApuracaoReinf::configurarColunas()
     QHeaderView* cabecalho = grdPrincipal->horizontalHeader();
     for (int c = 0; c < DS_MainTable->columnCount(); ++c)
         grdPrincipal->setColumnHidden(c, true);
+    auto* textosDoMotor = grdPrincipal->findChild<forms::DisplayFormatDelegate*>(TextoDoMotorDelegate::kNome);
+    for (const char* campo : kColunasDoMotor) {
+        const int coluna = DS_MainTable->columnOf(QString::fromLatin1(campo));
+        if (coluna >= 0)
+            grdPrincipal->setItemDelegateForColumn(coluna, textosDoMotor);
+    }
     int visual = 0;
     for (const Coluna& c : kColunas) {
         const int coluna = DS_MainTable->columnOf(QString::fromLatin1(c.campo));
