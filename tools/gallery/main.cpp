@@ -5,7 +5,10 @@
 // With --captura the gallery opens each screen in turn, saves a picture of it into DIR and exits.
 // The list, detail and search screens work on a sample table of customers in a private SQLite folder
 // (created in a temporary folder and removed at exit). With --db the search dialog also browses the given
-// database with --sql (default: the companies of kalvo_fis.empresa).
+// database with --sql (default: the companies of kalvo_fis.empresa); when that database holds the Reinf module's
+// tables it is opened as the module opens it and the Reinf list screen (TF_ApuracaoReinf) opens on it too, beside
+// the gallery, and is pictured as TF_ApuracaoReinf.png with --captura. Everyone may do everything in the databases
+// the gallery opens.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +40,9 @@
 #include "forms/TF_PesquisaGlobal5.h"
 #include "forms/TF_Single_Form5.h"
 #include "forms/TNumEdit.h"
+#include "reinf/engine/BancoNaoPreparado.h"
+#include "reinf/engine/ReinfSessao.h"
+#include "reinf/screens/TF_ApuracaoReinf.h"
 
 using namespace kalvo;
 using namespace kalvo::forms;
@@ -179,7 +185,8 @@ void captureNextModal(const QString& path)
     timer->start(200);
 }
 
-int capture(const QString& dir, db::Database& db)
+// `reinfDb`: the database of the Reinf module when one was given, pictured in its list screen after the others.
+int capture(const QString& dir, db::Database& db, db::Database* reinfDb)
 {
     MessageService::instance().setHandler([](const MessageRecord&) { return QMessageBox::Ok; });
     const QDir out(dir);
@@ -228,6 +235,13 @@ int capture(const QString& dir, db::Database& db)
         save(single, "TF_Single_Form5_TNumEdit.png");
     }
     lista.close();
+    if (reinfDb) {
+        reinf::screens::TF_ApuracaoReinf apuracoes(*reinfDb);
+        apuracoes.resize(1280, 800);
+        apuracoes.show();
+        save(apuracoes, "TF_ApuracaoReinf.png");
+        apuracoes.close();
+    }
     return 0;
 }
 
@@ -257,29 +271,37 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    // Everyone may do everything in the gallery's private database.
+    // Everyone may do everything in the databases of the gallery.
     auto& reg = db::ServerPackageRegistry::instance();
     for (const char* f : {"pkg_kalvo_get_no_insert", "pkg_kalvo_get_no_update", "pkg_kalvo_get_no_delete"})
         reg.registerFunction(f, 0, [](db::Database&, const std::vector<db::Value>&) { return db::Value(0.0); });
 
     QTemporaryDir sampleDir;
     std::unique_ptr<db::Database> sample;
-    std::unique_ptr<db::Database> browsed;
+    std::unique_ptr<reinf::ReinfSessao> sessao;  // --db holds the Reinf module's tables
+    std::unique_ptr<db::Database> other;         // --db without them
     try {
         sample = db::Database::open("sqlite:" + sampleDir.path().toStdString());
         createSample(*sample);
-        if (!url.isEmpty())
-            browsed = db::Database::open(url.toStdString());
+        if (!url.isEmpty()) {
+            try {
+                sessao = std::make_unique<reinf::ReinfSessao>(url.toStdString());
+            } catch (const reinf::BancoNaoPreparado&) {
+                other = db::Database::open(url.toStdString());
+            }
+        }
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;
     }
+    db::Database* const reinfDb = sessao ? &sessao->database() : nullptr;
+    db::Database* const browsed = sessao ? reinfDb : other.get();
     GridLocalizer::instance().loadBesideExecutable();
     LanguageDispatcher::instance().setActiveLanguage(language);
     TF_Erro erro(sample.get());
     erro.install();
     if (!captureDir.isEmpty())
-        return capture(captureDir, *sample);
+        return capture(captureDir, *sample, reinfDb);
 
     QWidget window;
     window.setWindowTitle(T("Galeria do framework de telas"));
@@ -319,6 +341,17 @@ int main(int argc, char** argv)
         single.clientLayout()->addWidget(new QLineEdit(&single));
         single.exec();
     });
+    std::unique_ptr<reinf::screens::TF_ApuracaoReinf> apuracoes;
+    if (reinfDb) {
+        apuracoes = std::make_unique<reinf::screens::TF_ApuracaoReinf>(*reinfDb);
+        add(QStringLiteral("TF_ApuracaoReinf"), [&] {
+            apuracoes->show();
+            apuracoes->raise();
+            apuracoes->activateWindow();
+        });
+    }
     window.show();
+    if (apuracoes)
+        apuracoes->show();
     return app.exec();
 }
