@@ -183,22 +183,30 @@ void TGroupedTableModel::buildGroups()
     const int rows = source->rowCount();
     groupOfRow_.resize(rows);
     readAllCents();
+    QVector<QVariant> keys(rows);
+    QVector<QString> folds(rows);
+    QVector<int> order(rows);
     for (int row = 0; row < rows; ++row) {
-        const QVariant key = keyOf(row);
-        const QString fold = folded(key);
-        bool found = false;
-        const int position = findGroup(key, fold, &found);
-        if (!found) {
+        keys[row] = keyOf(row);
+        folds[row] = folded(keys[row]);
+        order[row] = row;
+    }
+    // Sorted by value, rows of one value keep the source's order: each run of one value is a group.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return compareKeys(keys[a], folds[a], keys[b], folds[b]) < 0;
+    });
+    for (const int row : order) {
+        if (groups_.empty() || compareKey(keys[row], folds[row], *groups_.back()) != 0) {
             auto group = std::make_unique<Group>();
-            group->key = key;
-            group->folded = fold;
+            group->key = keys[row];
+            group->folded = folds[row];
             group->sums.fill(0, sumColumns_.size());
-            groups_.insert(groups_.begin() + position, std::move(group));
+            groups_.push_back(std::move(group));
         }
-        Group* group = groups_[position].get();
-        group->rows.push_back(row);
-        groupOfRow_[row] = group;
-        addCents(*group, row, 1);
+        Group& group = *groups_.back();
+        group.rows.push_back(row);
+        groupOfRow_[row] = &group;
+        addCents(group, row, 1);
     }
     renumberFrom(0);
 }
@@ -233,27 +241,33 @@ QVariant TGroupedTableModel::keyOf(int sourceRow) const
     return sourceModel()->index(sourceRow, groupColumn_).data(Qt::EditRole);
 }
 
-int TGroupedTableModel::compareKey(const QVariant& key, const QString& fold, const Group& group) const
+int TGroupedTableModel::compareKeys(const QVariant& a, const QString& aFolded, const QVariant& b,
+                                    const QString& bFolded)
 {
-    const KeyKind kind = kindOf(key);
-    const KeyKind groupKind = kindOf(group.key);
-    if (kind != groupKind)
-        return kind < groupKind ? -1 : 1;
+    const KeyKind kind = kindOf(a);
+    const KeyKind bKind = kindOf(b);
+    if (kind != bKind)
+        return kind < bKind ? -1 : 1;
     switch (kind) {
     case KeyKind::None:
         return 0;
     case KeyKind::Number:
-        return orderOf(QVariant::compare(key, group.key));
+        return orderOf(QVariant::compare(a, b));
     case KeyKind::Moment:
-        return orderOf(QVariant::compare(QVariant(key.toDateTime()), QVariant(group.key.toDateTime())));
+        return orderOf(QVariant::compare(QVariant(a.toDateTime()), QVariant(b.toDateTime())));
     case KeyKind::Text: {
-        const int byFold = sign(fold.compare(group.folded));
-        return byFold != 0 ? byFold : sign(key.toString().compare(group.key.toString()));
+        const int byFold = sign(aFolded.compare(bFolded));
+        return byFold != 0 ? byFold : sign(a.toString().compare(b.toString()));
     }
     case KeyKind::Other:
         break;
     }
-    return sign(key.toString().compare(group.key.toString()));
+    return sign(a.toString().compare(b.toString()));
+}
+
+int TGroupedTableModel::compareKey(const QVariant& key, const QString& fold, const Group& group)
+{
+    return compareKeys(key, fold, group.key, group.folded);
 }
 
 int TGroupedTableModel::findGroup(const QVariant& key, const QString& fold, bool* found) const

@@ -74,7 +74,9 @@ private:
     void endRegroup();
     void buildGroups();
     QVariant keyOf(int sourceRow) const;
-    int compareKey(const QVariant& key, const QString& folded, const Group& group) const;
+    // The order of two group values (negative, 0, positive), with their folded texts.
+    static int compareKeys(const QVariant& a, const QString& aFolded, const QVariant& b, const QString& bFolded);
+    static int compareKey(const QVariant& key, const QString& folded, const Group& group);
     // The position of the group of a key, and whether it exists there (otherwise where it would go).
     int findGroup(const QVariant& key, const QString& folded, bool* found) const;
     QModelIndex groupIndex(const Group& group, int column = 0) const;
