@@ -143,11 +143,24 @@ int writeSessionRows(const KalvoDbHandle& handle, const Options& o)
     return order;
 }
 
+// Read through the C APIs: the module holds the connection now, and a second adoption of it would take back the
+// SQL functions the module installed on it when it went away.
 int remainingSessionRows(const KalvoDbHandle& handle)
 {
-    auto db = kalvo::db::Database::adopt(handle);
-    const auto result = db->execute("select count(*) as n from kalvo.kalvo_session where name like '*BDE*%'");
-    return result.rows.empty() ? -1 : static_cast<int>(result.rows.front().front().asInt64());
+    const char* sql = "select count(*) from kalvo.kalvo_session where name like '*BDE*%'";
+    if (handle.kind == KALVO_DB_SQLITE) {
+        sqlite3_stmt* stmt = nullptr;
+        auto* db = static_cast<sqlite3*>(handle.native);
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return -1;
+        const int n = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        return n;
+    }
+    std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(static_cast<PGconn*>(handle.native), sql), &PQclear);
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1)
+        return -1;
+    return std::atoi(PQgetvalue(r.get(), 0, 0));
 }
 
 bool parse(int argc, char** argv, Options& o)
