@@ -115,7 +115,9 @@ fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-  echo "== sem tela gráfica: o host roda com QT_QPA_PLATFORM=$QT_QPA_PLATFORM"
+  # Nobody could close a modal screen nobody sees: it is opened non-modal, and the host ends at once.
+  host_args=(--nao-modal "${host_args[@]}")
+  echo "== sem tela gráfica: o host roda com QT_QPA_PLATFORM=$QT_QPA_PLATFORM e abre a tela sem esperar"
 fi
 
 echo "== kalvo-host"
