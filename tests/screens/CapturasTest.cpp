@@ -5,13 +5,11 @@
 // to be in the translation files.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 #include <QStyleOptionButton>
@@ -20,7 +18,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTableView>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -114,8 +111,8 @@ bool visivelNa(const QWidget* w, const QWidget& janela)
     return w == &janela || (w->isVisibleTo(&janela) && w->width() > 0);
 }
 
-// Every visible label, button, group box title, tab and grid header section of the window whose text needs more
-// width than it has (font metrics of the widget's font, plus what the widget itself takes around the text).
+// Every visible label, button, combo box entry, group box title, tab and grid header section of the window whose
+// text needs more width than it has (font metrics of the widget's font, plus what the widget takes around the text).
 std::vector<Corte> textosCortados(QWidget& janela, const QString& nome)
 {
     std::vector<Corte> cortes;
@@ -598,6 +595,16 @@ TEST_P(TextosDoMotorTest, TraduzidosNasTelas)
         for (const auto& [contexto, texto] : textos)
             EXPECT_FALSE(traducoes.translate(contexto.c_str(), texto.c_str()).isEmpty())
                 << sufixoIdioma(idioma).toStdString() << " " << contexto << ": " << texto;
+
+        // The one message with a count has a singular and a plural form.
+        const char* const pendentes =
+            "%n evento(s) ainda em processamento na Receita; os fechamentos são enviados somente depois que todos "
+            "estiverem autorizados. Consulte-os pelos links \"consultar\" e envie de novo.";
+        const QString um = traducoes.translate(detalhes, pendentes, nullptr, 1);
+        const QString tres = traducoes.translate(detalhes, pendentes, nullptr, 3);
+        EXPECT_TRUE(um.contains(QStringLiteral("%n")) && tres.contains(QStringLiteral("%n")))
+            << um.toStdString() << " / " << tres.toStdString();
+        EXPECT_NE(um, tres);
 
         // What the list shows of the last row read: the translation, the year kept.
         ScreensFixture::idioma(idioma);
