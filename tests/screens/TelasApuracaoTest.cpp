@@ -20,10 +20,12 @@
 #include "forms/DatasetModel.h"
 #include "forms/TDocumentEdit.h"
 #include "forms/TLookupCombo.h"
+#include "forms/TMemTable.h"
 #include "forms/TMonthEdit.h"
 #include "reinf/engine/ListaApuracoes.h"
 #include "reinf/screens/TF_ApuracaoReinf.h"
 #include "reinf/screens/TF_ApuracaoReinfDetalhes.h"
+#include "reinf/screens/TF_ReinfRetorno.h"
 #include "reinf/screens/TPainelEventos.h"
 #include "tests/screens/ScreensFixture.h"
 
@@ -87,7 +89,55 @@ protected:
                 return true;
         return false;
     }
+    // Some message shown holds the text.
+    bool mensagemCom(const QString& trecho) const
+    {
+        for (const auto& m : mensagens)
+            if (m.text.contains(trecho))
+                return true;
+        return false;
+    }
+    // Item 3 of the demo (invoice 5003 of provider 103): its retention as keyed in the ERP.
+    void retencaoDoItem3(double valor)
+    {
+        banco().execute("UPDATE kalvo_mat.item_entrada SET prev_retencao_principal = :v WHERE sequencial_item_entrada = 3",
+                        {{"v", db::Value(valor)}});
+    }
+    double eventoDoItem3()
+    {
+        return banco()
+            .execute("SELECT MAX(id_reinf_evento) FROM kalvo_fis.reinf_servicos_tomados WHERE sequencial_item_entrada = 3")
+            .rows.at(0)
+            .at(0)
+            .asDouble();
+    }
+    // The details screen of the demo month, from the list (the list is shown by the caller).
+    void abrirDetalhesDoMes(TF_ApuracaoReinf& lista, std::function<void(TF_ApuracaoReinfDetalhes&)> acao)
+    {
+        lista.grdPrincipal->selectRow(0);
+        naTelaDeDetalhes(std::move(acao));
+        clicar(lista.B_Altera);
+    }
 };
+
+// Runs `acao` on the returns viewer once it is shown modally over the details screen, then closes it.
+void naTelaDeRetornos(std::function<void(reinf::screens::TF_ReinfRetorno&)> acao)
+{
+    QTimer::singleShot(0, [acao] {
+        reinf::screens::TF_ReinfRetorno* tela = nullptr;
+        for (int i = 0; i < 500 && !tela; ++i) {
+            tela = qobject_cast<reinf::screens::TF_ReinfRetorno*>(QApplication::activeModalWidget());
+            if (!tela)
+                QTest::qWait(10);
+        }
+        if (!tela) {
+            ADD_FAILURE() << "o visualizador de retornos não abriu";
+            return;
+        }
+        acao(*tela);
+        tela->close();
+    });
+}
 
 TEST_P(TelasApuracaoTest, ListaCriaRecusaEExcluiApuracoes)
 {
@@ -230,6 +280,115 @@ TEST_P(TelasApuracaoTest, MesCompletoAteEnviadoPelasTelas)
     const auto e = banco().execute("SELECT contato_email FROM kalvo_fis.reinf_apuracao WHERE id_reinf_apuracao = :id",
                                    {{"id", db::Value(apuracaoDemo())}});
     EXPECT_EQ(e.rows.at(0).at(0).asString(), "fiscal@serraazul.example") << "the change was saved before closing";
+}
+
+TEST_P(TelasApuracaoTest, EventoRejeitadoVistoNoTileENoRetornoCorrigidoEReenviado)
+{
+    abrir({"--atraso-processamento-ms", "0"});
+    // The invoice was keyed with the wrong retention (1500.00 instead of 11 % of 15000.00).
+    retencaoDoItem3(1500.00);
+    const std::string chave = db::Value(apuracaoDemo()).asString();
+    cliOk({"apurar", chave});
+    cliOk({"fechar", chave});
+    const double rejeitado = eventoDoItem3();
+    reinf::simtest::controle(sim_->porta(), "falha=rejeitar-evento&evento=" + db::Value(rejeitado).asString());
+
+    TF_ApuracaoReinf lista(banco());
+    lista.show();
+    processar();
+    abrirDetalhesDoMes(lista, [&](TF_ApuracaoReinfDetalhes& d) {
+        d.pgctrlApuracao->setCurrentWidget(d.tbFechamento);
+        clicar(d.btnEnviar);
+        // The user is told which event the authority rejected and why; the month stays closed.
+        EXPECT_TRUE(mensagemCom(QStringLiteral("rejeitado")));
+        EXPECT_TRUE(mensagemCom(QStringLiteral("MS1099 - Evento rejeitado pelo simulador (falha programada).")));
+        EXPECT_EQ(d.situacao(), "FE");
+        auto* erros2010 = d.findChild<QLabel*>(QStringLiteral("lblErro2010"));
+        ASSERT_NE(erros2010, nullptr);
+        EXPECT_TRUE(erros2010->isVisible()) << "the R-2010 tile offers its sending errors";
+        EXPECT_FALSE(d.findChild<QLabel*>(QStringLiteral("lblErro4010"))->isVisible());
+
+        // The returns viewer shows the rejected event with the authority's text and its invoice.
+        bool visto = false;
+        naTelaDeRetornos([&](reinf::screens::TF_ReinfRetorno& r) {
+            const forms::TMemTable& t = *r.retornos();
+            ASSERT_EQ(t.recordCount(), 1);
+            EXPECT_EQ(t.value(0, QStringLiteral("SITUACAO")).toString(), QStringLiteral("Com Erro"));
+            EXPECT_EQ(t.value(0, QStringLiteral("DOCUMENTO")).toString(), QStringLiteral("5003"));
+            EXPECT_TRUE(t.value(0, QStringLiteral("MENSAGEM"))
+                            .toString()
+                            .contains(QStringLiteral("Evento rejeitado pelo simulador (falha programada).")));
+            capturar(r, QStringLiteral("retorno_rejeitado_pt"));
+            visto = true;
+        });
+        QTest::mouseClick(erros2010, Qt::LeftButton);
+        processar();
+        EXPECT_TRUE(visto);
+
+        // Corrected in the ERP, the authority no longer refusing: sent again, the month completes.
+        retencaoDoItem3(1650.00);
+        reinf::simtest::controle(sim_->porta(), "falha=nenhuma");
+        clicar(d.btnEnviar);
+        EXPECT_EQ(d.situacao(), "EV");
+        EXPECT_FALSE(erros2010->isVisible());
+
+        // Reopening a sent month asks first: No changes nothing; Yes sends the reopening and opens the month.
+        respostas.push_back(QMessageBox::No);
+        clicar(d.btnFechar);
+        EXPECT_TRUE(mensagemCom(QStringLiteral("já foi enviado a Receita")));
+        EXPECT_EQ(d.situacao(), "EV");
+        clicar(d.btnFechar);
+        EXPECT_EQ(d.situacao(), "AB");
+        EXPECT_EQ(d.lblSituacao->text(), QStringLiteral("Aberto"));
+        EXPECT_EQ(d.btnFechar->text(), QStringLiteral("Fechar"));
+        EXPECT_TRUE(d.edtContatoNome->isEnabled());
+    });
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? "" : erros.front());
+    EXPECT_EQ(contarEventos(apuracaoDemo(), "R2098", "A"), 1);
+    EXPECT_EQ(duplicadosNoSimulador(), "");
+}
+
+TEST_P(TelasApuracaoTest, EnvioLongoMostraOAndamentoNaoComecaDuasVezesEPodeSerInterrompido)
+{
+    abrir({"--atraso-processamento-ms", "0"});
+    const std::string chave = db::Value(apuracaoDemo()).asString();
+    cliOk({"apurar", chave});
+    cliOk({"fechar", chave});
+    // Every answer of the authority takes a while.
+    reinf::simtest::controle(sim_->porta(), "falha=atraso&atraso_resposta_ms=250");
+
+    TF_ApuracaoReinf lista(banco());
+    lista.show();
+    processar();
+    abrirDetalhesDoMes(lista, [&](TF_ApuracaoReinfDetalhes& d) {
+        d.pgctrlApuracao->setCurrentWidget(d.tbFechamento);
+        bool vistoDuranteOEnvio = false;
+        QTimer::singleShot(600, [&] {
+            // While sending: the progress is shown, the actions are off, a second start does nothing.
+            vistoDuranteOEnvio = true;
+            EXPECT_TRUE(d.ocupado());
+            EXPECT_TRUE(d.pnlAndamento->isVisible());
+            EXPECT_TRUE(d.lblAndamento->text().contains(QStringLiteral(" de "))) << d.lblAndamento->text().toStdString();
+            EXPECT_FALSE(d.btnEnviar->isEnabled());
+            EXPECT_FALSE(d.btnFechar->isEnabled());
+            const std::size_t antes = mensagens.size();
+            d.btnEnviarClick();
+            EXPECT_EQ(mensagens.size(), antes) << "no second question, no second send";
+            QTest::mouseClick(d.btnCancelarAndamento, Qt::LeftButton);
+        });
+        clicar(d.btnEnviar);
+        EXPECT_TRUE(vistoDuranteOEnvio);
+        EXPECT_FALSE(d.ocupado());
+        EXPECT_FALSE(d.pnlAndamento->isVisible());
+        EXPECT_TRUE(mensagemCom(QStringLiteral("Operação interrompida a pedido entre dois eventos")));
+        EXPECT_EQ(d.situacao(), "FE");
+        EXPECT_TRUE(d.btnEnviar->isEnabled()) << "the send may be started again";
+    });
+    EXPECT_TRUE(erros.empty()) << (erros.empty() ? "" : erros.front());
+    const auto s = situacoes(apuracaoDemo());
+    EXPECT_GT(s.count("NE") ? s.at("NE") : 0, 2) << "stopped before the end: events other than the closings wait";
+    EXPECT_GT(s.count("A") ? s.at("A") : 0, 0) << "what was sent before the interruption is recorded";
+    EXPECT_EQ(duplicadosNoSimulador(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TelasApuracaoTest, kalvo::test::allBackends(), kalvo::test::backendName);
