@@ -90,19 +90,20 @@ void exportSheet(const QString& path, const SheetData& sheet)
 
 void ExportGridToExcel(QAbstractItemView* grid, QWidget* parent)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("kalvo::forms::GridExport", text); };
+    auto texto = [](const char* text) { return QCoreApplication::translate("kalvo::forms::GridExport", text); };
     MessageService& messages = MessageService::instance();
     const QString path = messages.saveFileName(
         parent ? parent : grid,
-        SaveFileRequest{tr("Exportar dados do grid"), tr("Excel XLSX (*.xlsx);;Excel XLS (*.xls)"),
+        SaveFileRequest{texto(QT_TRANSLATE_NOOP("kalvo::forms::GridExport", "Exportar dados do grid")),
+                        texto(QT_TRANSLATE_NOOP("kalvo::forms::GridExport", "Excel XLSX (*.xlsx);;Excel XLS (*.xls)")),
                         QStringLiteral("Null")});
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path) &&
-        messages.question(parent ? parent : grid, tr("Arquivo já existe. Deseja substituí-lo?")) != QMessageBox::Yes)
+        messages.question(parent ? parent : grid, texto(QT_TRANSLATE_NOOP("kalvo::forms::GridExport", "Arquivo já existe. Deseja substituí-lo?"))) != QMessageBox::Yes)
         return;
     exportSheet(path, sheetFromGrid(*grid));
-    messages.information(parent ? parent : grid, tr("Exportação do grid concluída."));
+    messages.information(parent ? parent : grid, texto(QT_TRANSLATE_NOOP("kalvo::forms::GridExport", "Exportação do grid concluída.")));
 }
 
 }  // namespace kalvo::forms

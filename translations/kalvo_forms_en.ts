@@ -2,29 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="pt_BR">
 <context>
-    <name>kalvo::forms</name>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="97"/>
-        <source>Exportar dados do grid</source>
-        <translation>Export grid data</translation>
-    </message>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="97"/>
-        <source>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</source>
-        <translation>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</translation>
-    </message>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="102"/>
-        <source>Arquivo já existe. Deseja substituí-lo?</source>
-        <translation>File already exists. Do you want to replace it?</translation>
-    </message>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="105"/>
-        <source>Exportação do grid concluída.</source>
-        <translation>Grid export finished.</translation>
-    </message>
-</context>
-<context>
     <name>kalvo::forms::DesktopFileOpener</name>
     <message>
         <location filename="../forms/DesktopFileOpener.cpp" line="24"/>
@@ -38,37 +15,6 @@
     </message>
 </context>
 <context>
-    <name>kalvo::forms::Gallery</name>
-    <message>
-        <source>Galeria do framework de telas</source>
-        <translation>Screen framework gallery</translation>
-    </message>
-    <message>
-        <source>Clientes</source>
-        <translation>Customers</translation>
-    </message>
-    <message>
-        <source>Cliente</source>
-        <translation>Customer</translation>
-    </message>
-    <message>
-        <source>Código</source>
-        <translation>Code</translation>
-    </message>
-    <message>
-        <source>Nome</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>Valor</source>
-        <translation>Amount</translation>
-    </message>
-    <message>
-        <source>Cadastro</source>
-        <translation>Registered</translation>
-    </message>
-</context>
-<context>
     <name>kalvo::forms::GridExport</name>
     <message>
         <location filename="../forms/GridExport.cpp" line="86"/>
@@ -76,18 +22,22 @@
         <translation>File extension not supported!</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="97"/>
         <source>Exportar dados do grid</source>
         <translation>Export grid data</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="98"/>
         <source>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</source>
         <translation>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="103"/>
         <source>Arquivo já existe. Deseja substituí-lo?</source>
         <translation>File already exists. Do you want to replace it?</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="106"/>
         <source>Exportação do grid concluída.</source>
         <translation>Grid export finished.</translation>
     </message>
@@ -761,7 +711,7 @@
 <context>
     <name>kalvo::forms::TGroupedTableModel</name>
     <message>
-        <location filename="../forms/TGroupedTableModel.cpp" line="363"/>
+        <location filename="../forms/TGroupedTableModel.cpp" line="377"/>
         <source>%1: %2 (%3)</source>
         <translation>%1: %2 (%3)</translation>
     </message>

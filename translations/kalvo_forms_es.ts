@@ -2,29 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES" sourcelanguage="pt_BR">
 <context>
-    <name>kalvo::forms</name>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="97"/>
-        <source>Exportar dados do grid</source>
-        <translation>Exportar datos de la grilla</translation>
-    </message>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="97"/>
-        <source>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</source>
-        <translation>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</translation>
-    </message>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="102"/>
-        <source>Arquivo já existe. Deseja substituí-lo?</source>
-        <translation>El archivo ya existe. ¿Desea reemplazarlo?</translation>
-    </message>
-    <message>
-        <location filename="../forms/GridExport.cpp" line="105"/>
-        <source>Exportação do grid concluída.</source>
-        <translation>Exportación de la grilla concluida.</translation>
-    </message>
-</context>
-<context>
     <name>kalvo::forms::DesktopFileOpener</name>
     <message>
         <location filename="../forms/DesktopFileOpener.cpp" line="24"/>
@@ -38,37 +15,6 @@
     </message>
 </context>
 <context>
-    <name>kalvo::forms::Gallery</name>
-    <message>
-        <source>Galeria do framework de telas</source>
-        <translation>Galería del framework de pantallas</translation>
-    </message>
-    <message>
-        <source>Clientes</source>
-        <translation>Clientes</translation>
-    </message>
-    <message>
-        <source>Cliente</source>
-        <translation>Cliente</translation>
-    </message>
-    <message>
-        <source>Código</source>
-        <translation>Código</translation>
-    </message>
-    <message>
-        <source>Nome</source>
-        <translation>Nombre</translation>
-    </message>
-    <message>
-        <source>Valor</source>
-        <translation>Valor</translation>
-    </message>
-    <message>
-        <source>Cadastro</source>
-        <translation>Registro</translation>
-    </message>
-</context>
-<context>
     <name>kalvo::forms::GridExport</name>
     <message>
         <location filename="../forms/GridExport.cpp" line="86"/>
@@ -76,18 +22,22 @@
         <translation>¡Extensión de archivo no soportada!</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="97"/>
         <source>Exportar dados do grid</source>
         <translation>Exportar datos de la grilla</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="98"/>
         <source>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</source>
         <translation>Excel XLSX (*.xlsx);;Excel XLS (*.xls)</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="103"/>
         <source>Arquivo já existe. Deseja substituí-lo?</source>
         <translation>El archivo ya existe. ¿Desea reemplazarlo?</translation>
     </message>
     <message>
+        <location filename="../forms/GridExport.cpp" line="106"/>
         <source>Exportação do grid concluída.</source>
         <translation>Exportación de la grilla concluida.</translation>
     </message>
@@ -761,7 +711,7 @@
 <context>
     <name>kalvo::forms::TGroupedTableModel</name>
     <message>
-        <location filename="../forms/TGroupedTableModel.cpp" line="363"/>
+        <location filename="../forms/TGroupedTableModel.cpp" line="377"/>
         <source>%1: %2 (%3)</source>
         <translation>%1: %2 (%3)</translation>
     </message>

@@ -255,396 +255,412 @@
 <context>
     <name>kalvo::reinf::screens::TF_ApuracaoReinfDetalhes</name>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="87"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="100"/>
         <source>rejeitado</source>
         <translation>rejected</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="89"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="102"/>
         <source>recusado na recepção do lote</source>
         <translation>refused when the batch was received</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="91"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="104"/>
         <source>não reenviado: rejeitado e sem alteração desde a rejeição</source>
         <translation>not sent again: rejected and unchanged since the rejection</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="154"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="167"/>
         <source>Empresa Contribuinte</source>
         <translation>Taxpayer Company</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="155"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="168"/>
         <source>C&amp;ompetência</source>
         <translation>&amp;Period</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="156"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="169"/>
         <source>Versão</source>
         <translation>Version</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="185"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="197"/>
         <source>Dados do &amp;Contribuinte</source>
         <translation>&amp;Taxpayer Data</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="198"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="210"/>
         <source>Ambiente</source>
         <translation>Environment</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="199"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="211"/>
         <source>Classificação Tributária</source>
         <translation>Tax Classification</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="200"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="212"/>
         <source>Obrigatoriedade ECD</source>
         <translation>ECD Obligation</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="201"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="213"/>
         <source>Desoneração da Folha pela CPRB</source>
         <translation>Payroll Tax Relief by CPRB</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="202"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="214"/>
         <source>Acordo Intern. Isenção Multa</source>
         <translation>Intl. Agreement Fine Exemption</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="203"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="215"/>
         <source>Situação PJ</source>
         <translation>Legal Entity Status</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="223"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="235"/>
         <source>Validade dos Dados do Contribuinte</source>
         <translation>Validity of the Taxpayer Data</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="231"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="243"/>
         <source>Início</source>
         <translation>Start</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="232"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="244"/>
         <source>Fim</source>
         <translation>End</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="241"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="253"/>
         <source>Ultima Alteração</source>
         <translation>Last Change</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="249"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="261"/>
         <source>Usuário:</source>
         <translation>User:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="250"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="262"/>
         <source>Data:</source>
         <translation>Date:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="255"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="267"/>
         <source>Alterar dados na &amp;Receita</source>
         <translation>Update data at &amp;Receita Federal</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="265"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="293"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="277"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="305"/>
         <source>Contato</source>
         <translation>Contact</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="294"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="306"/>
         <source>CPF</source>
         <translation>CPF</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="295"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="307"/>
         <source>Telefone Fixo</source>
         <translation>Landline</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="296"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="308"/>
         <source>Telefone Celular</source>
         <translation>Mobile Phone</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="297"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="309"/>
         <source>E-mail</source>
         <translation>E-mail</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="331"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="343"/>
         <source>A&amp;puração</source>
         <translation>A&amp;ssessment</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="338"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="350"/>
         <source>Ultima Apuração:</source>
         <translation>Last Assessment:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="343"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="355"/>
         <source>&amp;Apurar</source>
         <translation>&amp;Assess</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="368"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="380"/>
         <source>&amp;Fechamento</source>
         <translation>&amp;Closing</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="379"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="391"/>
         <source>Ultimo Fechamento:</source>
         <translation>Last Closing:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="384"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="396"/>
         <source>Fechar Apuração</source>
         <translation>Close Assessment</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="395"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="407"/>
         <source>Ultima Transmissão:</source>
         <translation>Last Transmission:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="400"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="412"/>
         <source>&amp;Enviar Eventos</source>
         <translation>Send &amp;Events</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="403"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="415"/>
         <source>Protocolo En&amp;vio</source>
         <translation>Sending Protoco&amp;l</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="441"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="453"/>
         <source>Interromper</source>
         <translation>Stop</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="449"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="461"/>
         <source>Interrompendo após o evento em andamento...</source>
         <translation>Stopping after the current event...</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="458"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="470"/>
         <source>Apuração Reinf Detalhes</source>
         <translation>Reinf Assessment Details</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="462"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="474"/>
         <source>Alterações nos dados do contribuinte deverão ser salvas para que sejam transmistidas posteriormente</source>
         <translation>Changes to the taxpayer data must be saved so that they can be transmitted later</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="463"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="475"/>
         <source>&amp;Consultar</source>
         <translation>&amp;Query</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="464"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="476"/>
         <source>A consulta só pode ser realizada na situação Em Processamento</source>
         <translation>The query can only be made while the status is Processing</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Evento</source>
         <translation>Event</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Não Enviados</source>
         <translation>Not Sent</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="57"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Em Processamento</source>
         <translation>Processing</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="54"/>
+        <source>Aberto</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="55"/>
+        <source>Fechado</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="56"/>
+        <source>Enviado</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Autorizados</source>
         <translation>Authorised</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Total</source>
         <translation>Total</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="483"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="495"/>
         <source>Produção</source>
         <translation>Production</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="483"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="495"/>
         <source>Homologação</source>
         <translation>Restricted Production</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="484"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="496"/>
         <source>0 - Empresa Não obrigada à ECD</source>
         <translation>0 - Company not required to keep the ECD</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="484"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="496"/>
         <source>1 - Empresa obrigada à ECD</source>
         <translation>1 - Company required to keep the ECD</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="486"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="498"/>
         <source>0 - Não aplicável</source>
         <translation>0 - Not applicable</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="486"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="498"/>
         <source>1 - Empresa enquadrada nos termos da Lei 12.546/2011 e alterações</source>
         <translation>1 - Company covered by Law 12.546/2011 and its amendments</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="487"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="499"/>
         <source>0 - Sem acordo</source>
         <translation>0 - No agreement</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="487"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="499"/>
         <source>1 - Com acordo</source>
         <translation>1 - With agreement</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="488"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="500"/>
         <source>0 - Situação Normal</source>
         <translation>0 - Normal</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="489"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="501"/>
         <source>1 - Extinção</source>
         <translation>1 - Dissolution</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="490"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="502"/>
         <source>2 - Fusão</source>
         <translation>2 - Merger</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="491"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="503"/>
         <source>3 - Cisão</source>
         <translation>3 - Demerger</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="492"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="504"/>
         <source>4 - Incorporação</source>
         <translation>4 - Absorption</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="638"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="653"/>
         <source>Reabrir</source>
         <translation>Reopen</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="640"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="655"/>
         <source>Fechar</source>
         <translation>Close</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="733"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="748"/>
         <source>Salvar dados contribuinte</source>
         <translation>Save taxpayer data</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="734"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="749"/>
         <source>ATENÇÃO!  Este processo atualizará as informações do contribuinte do Reinf na Receita. Deseja continuar?</source>
         <translation>WARNING! This process will update the taxpayer information of the Reinf at Receita Federal. Do you want to continue?</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="784"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="799"/>
         <source>%1: evento %2 de %3 (%4)</source>
         <translation>%1: event %2 of %3 (%4)</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="805"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="820"/>
         <source>Evento %1 (%2) %3:</source>
         <translation>Event %1 (%2) %3:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="817"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="832"/>
         <source>Operação interrompida a pedido entre dois eventos; o que foi feito está registrado.</source>
         <translation>Operation stopped on request between two events; what was done is recorded.</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="822"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="837"/>
         <source>Aviso do serviço da Receita: %1</source>
         <translation>Notice from the Receita Federal service: %1</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="831"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="846"/>
         <source>Apurar Reinf</source>
         <translation>Assess Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="832"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="847"/>
         <source>Deseja apurar todas as informações do período?</source>
         <translation>Do you want to assess all the information of the period?</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="849"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="864"/>
         <source>Apurando</source>
         <translation>Assessing</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="872"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="887"/>
         <source>Fechando</source>
         <translation>Closing</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="876"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="883"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="891"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="898"/>
         <source>Reabrir Reinf</source>
         <translation>Reopen Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="880"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="895"/>
         <source>Reabrindo</source>
         <translation>Reopening</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="889"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="904"/>
         <source>Apuração Reinf</source>
         <translation>Reinf Assessment</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="890"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="905"/>
         <source>Atenção!</source>
         <translation>Attention!</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="899"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="919"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="923"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="914"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="934"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="938"/>
         <source>Enviar Apuração</source>
         <translation>Send Assessment</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="900"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="915"/>
         <source>Deseja enviar o Reinf para a Receita?</source>
         <translation>Do you want to send the Reinf to Receita Federal?</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="918"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="933"/>
         <source>Enviando</source>
         <translation>Sending</translation>
     </message>
     <message numerus="yes">
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="924"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="939"/>
         <source>%n evento(s) ainda em processamento na Receita; os fechamentos são enviados somente depois que todos estiverem autorizados. Consulte-os pelos links &quot;consultar&quot; e envie de novo.</source>
         <translation>
             <numerusform>%n event still processing at Receita Federal; the closings are sent only after all events are authorised. Query it with the &quot;query&quot; link and send again.</numerusform>
@@ -652,22 +668,23 @@
         </translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="948"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="972"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="963"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="987"/>
         <source>Consultando</source>
         <translation>Querying</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="949"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="964"/>
         <source>Consultar Fechamento</source>
         <translation>Query Closing</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="975"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="990"/>
         <source>Consultar Eventos</source>
         <translation>Query Events</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="60"/>
         <source>ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá realizar a reabertura do Reinf na Receita<byte value="xd"/>Deseja Continuar?</source>
         <translation>WARNING! The Reinf of this period has already been sent to Receita Federal; this process will reopen the Reinf at Receita Federal<byte value="xd"/>Do you want to continue?</translation>
     </message>
@@ -675,143 +692,157 @@
 <context>
     <name>kalvo::reinf::screens::TF_ReinfRetorno</name>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="179"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="197"/>
         <source>Mensagens de Retorno</source>
         <translation>Return Messages</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="180"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="198"/>
         <source>Situação</source>
         <translation>Status</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="181"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="199"/>
         <source>Nome</source>
         <translation>Name</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="182"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="200"/>
         <source>Documento</source>
         <translation>Document</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="183"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="201"/>
         <source>Mensagem</source>
         <translation>Message</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="184"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="202"/>
         <source>XML Envio</source>
         <translation>Sent XML</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="185"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="203"/>
         <source>XML Retorno</source>
         <translation>Returned XML</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="218"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="236"/>
         <source>VAZIO</source>
         <translation>EMPTY</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="284"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="302"/>
         <source>XML Envio Reinf</source>
         <translation>Reinf Sent XML</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="284"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="302"/>
         <source>XML Retorno Reinf</source>
         <translation>Reinf Returned XML</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="285"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="303"/>
         <source>Salvar</source>
         <translation>Save</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="285"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="303"/>
         <source>Visualizar</source>
         <translation>View</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="285"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="303"/>
         <source>Cancelar</source>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="304"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="322"/>
         <source>Não foi possível gravar o arquivo %1: %2</source>
         <translation>Could not write the file %1: %2</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="315"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="333"/>
         <source>Salvar XML Envio Reinf</source>
         <translation>Save Reinf Sent XML</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="315"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="333"/>
         <source>Salvar XML Retorno Reinf</source>
         <translation>Save Reinf Returned XML</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="316"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="334"/>
         <source>Arquivo do tipo XML (*.xml)</source>
         <translation>XML file (*.xml)</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="100"/>
         <source>Em Processamento</source>
         <translation>Processing</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="101"/>
         <source>Com Erro</source>
         <translation>Error</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="102"/>
         <source>Mensagens de Retorno do Evento R-1000</source>
         <translation>Return Messages of Event R-1000</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="103"/>
         <source>Mensagens de Retorno do Evento R-1070</source>
         <translation>Return Messages of Event R-1070</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="104"/>
         <source>Mensagens de Retorno do Evento R-2010</source>
         <translation>Return Messages of Event R-2010</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="105"/>
         <source>Mensagens de Retorno do Evento R-2050</source>
         <translation>Return Messages of Event R-2050</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="106"/>
         <source>Mensagens de Retorno do Evento R-2055</source>
         <translation>Return Messages of Event R-2055</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="107"/>
         <source>Mensagens de Retorno do Evento R-2060</source>
         <translation>Return Messages of Event R-2060</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="108"/>
         <source>Mensagens de Retorno do Evento R-2099</source>
         <translation>Return Messages of Event R-2099</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="109"/>
         <source>Mensagens de Retorno do Evento R-4010</source>
         <translation>Return Messages of Event R-4010</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="110"/>
         <source>Mensagens de Retorno do Evento R-4020</source>
         <translation>Return Messages of Event R-4020</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="111"/>
         <source>Mensagens de Retorno do Evento R-4040</source>
         <translation>Return Messages of Event R-4040</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="112"/>
         <source>Mensagens de Retorno do Evento R-4080</source>
         <translation>Return Messages of Event R-4080</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="113"/>
         <source>Mensagens de Retorno do Evento R-4099</source>
         <translation>Return Messages of Event R-4099</translation>
     </message>

@@ -255,396 +255,412 @@
 <context>
     <name>kalvo::reinf::screens::TF_ApuracaoReinfDetalhes</name>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="87"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="100"/>
         <source>rejeitado</source>
         <translation>rechazado</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="89"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="102"/>
         <source>recusado na recepção do lote</source>
         <translation>rehusado en la recepción del lote</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="91"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="104"/>
         <source>não reenviado: rejeitado e sem alteração desde a rejeição</source>
         <translation>no reenviado: rechazado y sin cambios desde el rechazo</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="154"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="167"/>
         <source>Empresa Contribuinte</source>
         <translation>Empresa Contribuyente</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="155"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="168"/>
         <source>C&amp;ompetência</source>
         <translation>Perí&amp;odo</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="156"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="169"/>
         <source>Versão</source>
         <translation>Versión</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="185"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="197"/>
         <source>Dados do &amp;Contribuinte</source>
         <translation>Datos del &amp;Contribuyente</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="198"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="210"/>
         <source>Ambiente</source>
         <translation>Ambiente</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="199"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="211"/>
         <source>Classificação Tributária</source>
         <translation>Clasificación Tributaria</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="200"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="212"/>
         <source>Obrigatoriedade ECD</source>
         <translation>Obligatoriedad ECD</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="201"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="213"/>
         <source>Desoneração da Folha pela CPRB</source>
         <translation>Desgravación de la Nómina por la CPRB</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="202"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="214"/>
         <source>Acordo Intern. Isenção Multa</source>
         <translation>Acuerdo Intern. Exención Multa</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="203"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="215"/>
         <source>Situação PJ</source>
         <translation>Situación Persona Jurídica</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="223"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="235"/>
         <source>Validade dos Dados do Contribuinte</source>
         <translation>Vigencia de los Datos del Contribuyente</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="231"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="243"/>
         <source>Início</source>
         <translation>Inicio</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="232"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="244"/>
         <source>Fim</source>
         <translation>Fin</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="241"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="253"/>
         <source>Ultima Alteração</source>
         <translation>Última Modificación</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="249"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="261"/>
         <source>Usuário:</source>
         <translation>Usuario:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="250"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="262"/>
         <source>Data:</source>
         <translation>Fecha:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="255"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="267"/>
         <source>Alterar dados na &amp;Receita</source>
         <translation>Modificar datos en la &amp;Receita Federal</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="265"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="293"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="277"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="305"/>
         <source>Contato</source>
         <translation>Contacto</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="294"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="306"/>
         <source>CPF</source>
         <translation>CPF</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="295"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="307"/>
         <source>Telefone Fixo</source>
         <translation>Teléfono Fijo</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="296"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="308"/>
         <source>Telefone Celular</source>
         <translation>Teléfono Móvil</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="297"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="309"/>
         <source>E-mail</source>
         <translation>Correo electrónico</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="331"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="343"/>
         <source>A&amp;puração</source>
         <translation>A&amp;puración</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="338"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="350"/>
         <source>Ultima Apuração:</source>
         <translation>Última Apuración:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="343"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="355"/>
         <source>&amp;Apurar</source>
         <translation>C&amp;alcular</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="368"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="380"/>
         <source>&amp;Fechamento</source>
         <translation>C&amp;ierre</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="379"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="391"/>
         <source>Ultimo Fechamento:</source>
         <translation>Último Cierre:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="384"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="396"/>
         <source>Fechar Apuração</source>
         <translation>Cerrar Apuración</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="395"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="407"/>
         <source>Ultima Transmissão:</source>
         <translation>Última Transmisión:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="400"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="412"/>
         <source>&amp;Enviar Eventos</source>
         <translation>&amp;Enviar Eventos</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="403"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="415"/>
         <source>Protocolo En&amp;vio</source>
         <translation>Protocolo de En&amp;vío</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="441"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="453"/>
         <source>Interromper</source>
         <translation>Interrumpir</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="449"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="461"/>
         <source>Interrompendo após o evento em andamento...</source>
         <translation>Interrumpiendo después del evento en curso...</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="458"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="470"/>
         <source>Apuração Reinf Detalhes</source>
         <translation>Detalles de la Apuración Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="462"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="474"/>
         <source>Alterações nos dados do contribuinte deverão ser salvas para que sejam transmistidas posteriormente</source>
         <translation>Las modificaciones en los datos del contribuyente deben grabarse para que se transmitan posteriormente</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="463"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="475"/>
         <source>&amp;Consultar</source>
         <translation>&amp;Consultar</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="464"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="476"/>
         <source>A consulta só pode ser realizada na situação Em Processamento</source>
         <translation>La consulta solo puede realizarse en la situación En Procesamiento</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Evento</source>
         <translation>Evento</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Não Enviados</source>
         <translation>No Enviados</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="57"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Em Processamento</source>
         <translation>En Procesamiento</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="54"/>
+        <source>Aberto</source>
+        <translation>Abierto</translation>
+    </message>
+    <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="55"/>
+        <source>Fechado</source>
+        <translation>Cerrado</translation>
+    </message>
+    <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="56"/>
+        <source>Enviado</source>
+        <translation>Enviado</translation>
+    </message>
+    <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Autorizados</source>
         <translation>Autorizados</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="466"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="478"/>
         <source>Total</source>
         <translation>Total</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="483"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="495"/>
         <source>Produção</source>
         <translation>Producción</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="483"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="495"/>
         <source>Homologação</source>
         <translation>Homologación</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="484"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="496"/>
         <source>0 - Empresa Não obrigada à ECD</source>
         <translation>0 - Empresa no obligada a la ECD</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="484"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="496"/>
         <source>1 - Empresa obrigada à ECD</source>
         <translation>1 - Empresa obligada a la ECD</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="486"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="498"/>
         <source>0 - Não aplicável</source>
         <translation>0 - No aplicable</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="486"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="498"/>
         <source>1 - Empresa enquadrada nos termos da Lei 12.546/2011 e alterações</source>
         <translation>1 - Empresa encuadrada en la Ley 12.546/2011 y sus modificaciones</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="487"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="499"/>
         <source>0 - Sem acordo</source>
         <translation>0 - Sin acuerdo</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="487"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="499"/>
         <source>1 - Com acordo</source>
         <translation>1 - Con acuerdo</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="488"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="500"/>
         <source>0 - Situação Normal</source>
         <translation>0 - Situación Normal</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="489"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="501"/>
         <source>1 - Extinção</source>
         <translation>1 - Extinción</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="490"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="502"/>
         <source>2 - Fusão</source>
         <translation>2 - Fusión</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="491"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="503"/>
         <source>3 - Cisão</source>
         <translation>3 - Escisión</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="492"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="504"/>
         <source>4 - Incorporação</source>
         <translation>4 - Incorporación</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="638"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="653"/>
         <source>Reabrir</source>
         <translation>Reabrir</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="640"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="655"/>
         <source>Fechar</source>
         <translation>Cerrar</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="733"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="748"/>
         <source>Salvar dados contribuinte</source>
         <translation>Grabar datos del contribuyente</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="734"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="749"/>
         <source>ATENÇÃO!  Este processo atualizará as informações do contribuinte do Reinf na Receita. Deseja continuar?</source>
         <translation>¡ATENCIÓN! Este proceso actualizará la información del contribuyente del Reinf en la Receita Federal. ¿Desea continuar?</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="784"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="799"/>
         <source>%1: evento %2 de %3 (%4)</source>
         <translation>%1: evento %2 de %3 (%4)</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="805"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="820"/>
         <source>Evento %1 (%2) %3:</source>
         <translation>Evento %1 (%2) %3:</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="817"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="832"/>
         <source>Operação interrompida a pedido entre dois eventos; o que foi feito está registrado.</source>
         <translation>Operación interrumpida a pedido entre dos eventos; lo que se hizo está registrado.</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="822"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="837"/>
         <source>Aviso do serviço da Receita: %1</source>
         <translation>Aviso del servicio de la Receita Federal: %1</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="831"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="846"/>
         <source>Apurar Reinf</source>
         <translation>Calcular Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="832"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="847"/>
         <source>Deseja apurar todas as informações do período?</source>
         <translation>¿Desea calcular toda la información del período?</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="849"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="864"/>
         <source>Apurando</source>
         <translation>Calculando</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="872"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="887"/>
         <source>Fechando</source>
         <translation>Cerrando</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="876"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="883"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="891"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="898"/>
         <source>Reabrir Reinf</source>
         <translation>Reabrir Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="880"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="895"/>
         <source>Reabrindo</source>
         <translation>Reabriendo</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="889"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="904"/>
         <source>Apuração Reinf</source>
         <translation>Apuración Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="890"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="905"/>
         <source>Atenção!</source>
         <translation>¡Atención!</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="899"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="919"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="923"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="914"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="934"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="938"/>
         <source>Enviar Apuração</source>
         <translation>Enviar Apuración</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="900"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="915"/>
         <source>Deseja enviar o Reinf para a Receita?</source>
         <translation>¿Desea enviar el Reinf a la Receita Federal?</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="918"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="933"/>
         <source>Enviando</source>
         <translation>Enviando</translation>
     </message>
     <message numerus="yes">
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="924"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="939"/>
         <source>%n evento(s) ainda em processamento na Receita; os fechamentos são enviados somente depois que todos estiverem autorizados. Consulte-os pelos links &quot;consultar&quot; e envie de novo.</source>
         <translation>
             <numerusform>%n evento todavía en procesamiento en la Receita Federal; los cierres se envían solo después de que todos estén autorizados. Consúltelo con el enlace &quot;consultar&quot; y envíe de nuevo.</numerusform>
@@ -652,22 +668,23 @@
         </translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="948"/>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="972"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="963"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="987"/>
         <source>Consultando</source>
         <translation>Consultando</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="949"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="964"/>
         <source>Consultar Fechamento</source>
         <translation>Consultar Cierre</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="975"/>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="990"/>
         <source>Consultar Eventos</source>
         <translation>Consultar Eventos</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ApuracaoReinfDetalhes.cpp" line="60"/>
         <source>ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá realizar a reabertura do Reinf na Receita<byte value="xd"/>Deseja Continuar?</source>
         <translation>¡ATENCIÓN! El Reinf de este período ya fue enviado a la Receita Federal; este proceso realizará la reapertura del Reinf en la Receita Federal<byte value="xd"/>¿Desea continuar?</translation>
     </message>
@@ -675,143 +692,157 @@
 <context>
     <name>kalvo::reinf::screens::TF_ReinfRetorno</name>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="179"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="197"/>
         <source>Mensagens de Retorno</source>
         <translation>Mensajes de Retorno</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="180"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="198"/>
         <source>Situação</source>
         <translation>Situación</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="181"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="199"/>
         <source>Nome</source>
         <translation>Nombre</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="182"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="200"/>
         <source>Documento</source>
         <translation>Documento</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="183"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="201"/>
         <source>Mensagem</source>
         <translation>Mensaje</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="184"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="202"/>
         <source>XML Envio</source>
         <translation>XML Envío</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="185"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="203"/>
         <source>XML Retorno</source>
         <translation>XML Retorno</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="218"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="236"/>
         <source>VAZIO</source>
         <translation>VACÍO</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="284"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="302"/>
         <source>XML Envio Reinf</source>
         <translation>XML Envío Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="284"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="302"/>
         <source>XML Retorno Reinf</source>
         <translation>XML Retorno Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="285"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="303"/>
         <source>Salvar</source>
         <translation>Guardar</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="285"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="303"/>
         <source>Visualizar</source>
         <translation>Visualizar</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="285"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="303"/>
         <source>Cancelar</source>
         <translation>Cancelar</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="304"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="322"/>
         <source>Não foi possível gravar o arquivo %1: %2</source>
         <translation>No se pudo grabar el archivo %1: %2</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="315"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="333"/>
         <source>Salvar XML Envio Reinf</source>
         <translation>Guardar XML Envío Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="315"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="333"/>
         <source>Salvar XML Retorno Reinf</source>
         <translation>Guardar XML Retorno Reinf</translation>
     </message>
     <message>
-        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="316"/>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="334"/>
         <source>Arquivo do tipo XML (*.xml)</source>
         <translation>Archivo de tipo XML (*.xml)</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="100"/>
         <source>Em Processamento</source>
         <translation>En Procesamiento</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="101"/>
         <source>Com Erro</source>
         <translation>Con Error</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="102"/>
         <source>Mensagens de Retorno do Evento R-1000</source>
         <translation>Mensajes de Retorno del Evento R-1000</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="103"/>
         <source>Mensagens de Retorno do Evento R-1070</source>
         <translation>Mensajes de Retorno del Evento R-1070</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="104"/>
         <source>Mensagens de Retorno do Evento R-2010</source>
         <translation>Mensajes de Retorno del Evento R-2010</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="105"/>
         <source>Mensagens de Retorno do Evento R-2050</source>
         <translation>Mensajes de Retorno del Evento R-2050</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="106"/>
         <source>Mensagens de Retorno do Evento R-2055</source>
         <translation>Mensajes de Retorno del Evento R-2055</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="107"/>
         <source>Mensagens de Retorno do Evento R-2060</source>
         <translation>Mensajes de Retorno del Evento R-2060</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="108"/>
         <source>Mensagens de Retorno do Evento R-2099</source>
         <translation>Mensajes de Retorno del Evento R-2099</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="109"/>
         <source>Mensagens de Retorno do Evento R-4010</source>
         <translation>Mensajes de Retorno del Evento R-4010</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="110"/>
         <source>Mensagens de Retorno do Evento R-4020</source>
         <translation>Mensajes de Retorno del Evento R-4020</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="111"/>
         <source>Mensagens de Retorno do Evento R-4040</source>
         <translation>Mensajes de Retorno del Evento R-4040</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="112"/>
         <source>Mensagens de Retorno do Evento R-4080</source>
         <translation>Mensajes de Retorno del Evento R-4080</translation>
     </message>
     <message>
+        <location filename="../reinf/screens/TF_ReinfRetorno.cpp" line="113"/>
         <source>Mensagens de Retorno do Evento R-4099</source>
         <translation>Mensajes de Retorno del Evento R-4099</translation>
     </message>

@@ -48,6 +48,19 @@ const char* const kContexto = "kalvo::reinf::screens::TF_ApuracaoReinfDetalhes";
 
 QString traduzir(const char* texto) { return QCoreApplication::translate(kContexto, texto); }
 
+// The engine's texts the screen shows, translated in the screen's context; listed so that the translation files
+// keep them (the reopening question must stay the engine's text exactly).
+const char* const kSituacoes[][2] = {
+    {"AB", QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinfDetalhes", "Aberto")},
+    {"FE", QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinfDetalhes", "Fechado")},
+    {"EV", QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinfDetalhes", "Enviado")},
+    {"PR", QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinfDetalhes", "Em Processamento")},
+};
+[[maybe_unused]] const char* const kPerguntaReabertura =
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ApuracaoReinfDetalhes",
+                      "ATENÇÃO! O Reinf deste período já foi enviado a Receita, este processo irá realizar a reabertura "
+                      "do Reinf na Receita\rDeseja Continuar?");
+
 // The families "Apurar" computes from the ERP's documents, in the engine's order.
 const std::vector<EnumTipoEvento> kFamiliasApuradas = {EnumTipoEvento::teR2010, EnumTipoEvento::teR2055,
                                                        EnumTipoEvento::teR4010, EnumTipoEvento::teR4020};
@@ -169,7 +182,6 @@ void TF_ApuracaoReinfDetalhes::montarCabecalho()
     binder_->show(lblRazaoSocial, QStringLiteral("RAZAO_SOCIAL"));
     binder_->bind(edtCompetencia, QStringLiteral("data_inicial"));
     binder_->show(lblVersao, QStringLiteral("VERSAO"));
-    binder_->show(lblSituacao, QStringLiteral("SITUACAO_DESC"));
     connect(binder_, &forms::FieldBinder::fieldEdited, this, [this](const QString& campo) {
         if (campo.compare(QStringLiteral("data_inicial"), Qt::CaseInsensitive) == 0)
             forms::ErrorReporter::guarded(this, [this] { competenciaAlterada(); });
@@ -617,6 +629,9 @@ void TF_ApuracaoReinfDetalhes::configurarDadosContribuinte()
 void TF_ApuracaoReinfDetalhes::atualizarSituacaoApuracao()
 {
     const std::string s = situacao();
+    for (const auto& [codigo, texto] : kSituacoes)
+        if (s == codigo)
+            lblSituacao->setText(traduzir(texto));
     if (const auto cor = CoresReinf::situacaoApuracao(s)) {
         QPalette paleta = lblSituacao->palette();
         paleta.setColor(QPalette::Window, *cor);

@@ -94,7 +94,25 @@ private:
     std::function<void(const QModelIndex&)> clique_;
 };
 
-// The engine's texts (situations, captions) are Portuguese source texts translated in the viewer's context.
+// The engine's texts (situations, captions) are Portuguese source texts translated in the viewer's context;
+// listed here so that the translation files keep them.
+[[maybe_unused]] const char* const kTextosDoMotor[] = {
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Em Processamento"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Com Erro"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-1000"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-1070"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-2010"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-2050"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-2055"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-2060"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-2099"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-4010"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-4020"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-4040"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-4080"),
+    QT_TRANSLATE_NOOP("kalvo::reinf::screens::TF_ReinfRetorno", "Mensagens de Retorno do Evento R-4099"),
+};
+
 QString traduzir(const std::string& texto)
 {
     return QCoreApplication::translate("kalvo::reinf::screens::TF_ReinfRetorno", texto.c_str());
