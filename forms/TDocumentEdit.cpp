@@ -215,7 +215,10 @@ void TDocumentEdit::updateMark()
     const State s = state();
     const bool invalid = s == State::Invalid || (s == State::Incomplete && !hasFocus());
     QPalette p = palette();
-    p.setColor(QPalette::Text, invalid ? QColor(Qt::red) : QApplication::palette(this).color(QPalette::Text));
+    // Only the enabled look changes: a disabled edit keeps the style's greyed text.
+    for (const auto grupo : {QPalette::Active, QPalette::Inactive})
+        p.setColor(grupo, QPalette::Text,
+                   invalid ? QColor(Qt::red) : QApplication::palette(this).color(grupo, QPalette::Text));
     setPalette(p);
     setToolTip(invalid ? problem() : tr("Formato: %1").arg(mask(kind_)));
     if (invalid != markedInvalid_) {

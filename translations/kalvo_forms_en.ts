@@ -234,7 +234,7 @@
     <message>
         <location filename="../forms/TF_EntryGrid5.cpp" line="85"/>
         <source>&amp;Filtro</source>
-        <translation>&amp;Filter</translation>
+        <translation>F&amp;ilter</translation>
     </message>
     <message>
         <location filename="../forms/TF_EntryGrid5.cpp" line="86"/>

@@ -238,7 +238,7 @@
     </message>
     <message>
         <location filename="../reinf/screens/TF_ApuracaoReinf.cpp" line="181"/>
-        <source>&amp;Empresa</source>
+        <source>E&amp;mpresa</source>
         <translation>&amp;Company</translation>
     </message>
     <message>

@@ -1,4 +1,5 @@
 #include "reinf/engine/PainelEventos.h"
+#include "reinf/engine/TGenericReinf.h"
 
 #include "db/Query.h"
 #include "db/Value.h"
@@ -148,59 +149,19 @@ std::vector<PainelEventos::Registro> PainelEventos::qryConsultaRegistros(double 
 
 std::string PainelEventos::tipoEventoStr(EnumTipoEvento evento)
 {
-    switch (evento) {
-    case teR1000: return "R1000";
-    case teR1050: return "R1050";
-    case teR1070: return "R1070";
-    case teR2010: return "R2010";
-    case teR2020: return "R2020";
-    case teR2050: return "R2050";
-    case teR2055: return "R2055";
-    case teR2060: return "R2060";
-    case teR2098: return "R2098";
-    case teR2099: return "R2099";
-    case teR4010: return "R4010";
-    case teR4020: return "R4020";
-    case teR4040: return "R4040";
-    case teR4080: return "R4080";
-    case teR4099: return "R4099";
-    case teR9000: return "R9000";
-    case teR2030:
-    case teR2040:
-    case teR2070:
-    case teR3010:
-        break;
-    }
-    return {};
+    // The register's texts, and R-1050 too (it has a tile).
+    return evento == teR1050 ? std::string("R1050") : TGenericReinf::tipoEventoStr(evento);
 }
 
 EnumTipoEvento PainelEventos::tipoEvento(const std::string& pEventoStr)
 {
-    std::string digitos;
-    for (char c : pEventoStr)
-        if (c >= '0' && c <= '9')
-            digitos += c;
-    // More digits than a whole number holds cannot be read as one.
-    if (digitos.empty() || digitos.size() > 9)
+    const auto numero = TGenericReinf::numeroDoTipo(pEventoStr);
+    if (!numero)
         throw std::runtime_error("Não foi possivel converter o texto do tipo de evento");
-    switch (std::stoi(digitos)) {
-    case 1050: return teR1050;
-    case 1070: return teR1070;
-    case 2010: return teR2010;
-    case 2020: return teR2020;
-    case 2050: return teR2050;
-    case 2055: return teR2055;
-    case 2060: return teR2060;
-    case 2098: return teR2098;
-    case 2099: return teR2099;
-    case 4010: return teR4010;
-    case 4020: return teR4020;
-    case 4040: return teR4040;
-    case 4080: return teR4080;
-    case 4099: return teR4099;
-    case 9000: return teR9000;
-    default: return teR1000;
-    }
+    if (*numero == 1050)
+        return teR1050;
+    // Any number the register does not know (R-3010 included) stands for the R-1000 tile.
+    return TGenericReinf::tipoDoNumero(*numero).value_or(teR1000);
 }
 
 } // namespace kalvo::reinf

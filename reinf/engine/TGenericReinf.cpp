@@ -66,7 +66,7 @@ std::string TGenericReinf::tipoEventoStr(EnumTipoEvento evento)
     return {};
 }
 
-EnumTipoEvento TGenericReinf::tipoEvento(const std::string& pEventoStr)
+std::optional<int> TGenericReinf::numeroDoTipo(const std::string& pEventoStr)
 {
     std::string digits;
     for (char c : pEventoStr)
@@ -74,8 +74,13 @@ EnumTipoEvento TGenericReinf::tipoEvento(const std::string& pEventoStr)
             digits += c;
     // Longer digit runs than any event number cannot be an event type (and would overflow the conversion).
     if (digits.empty() || digits.size() > 9)
-        throw std::runtime_error(kTipoInvalido);
-    switch (std::stoi(digits)) {
+        return std::nullopt;
+    return std::stoi(digits);
+}
+
+std::optional<EnumTipoEvento> TGenericReinf::tipoDoNumero(int pNumero)
+{
+    switch (pNumero) {
     case 1000: return teR1000;
     case 1070: return teR1070;
     case 2010: return teR2010;
@@ -91,8 +96,17 @@ EnumTipoEvento TGenericReinf::tipoEvento(const std::string& pEventoStr)
     case 4080: return teR4080;
     case 4099: return teR4099;
     case 9000: return teR9000;
-    default: throw std::runtime_error(kTipoInvalido);
+    default: return std::nullopt;
     }
+}
+
+EnumTipoEvento TGenericReinf::tipoEvento(const std::string& pEventoStr)
+{
+    const auto numero = numeroDoTipo(pEventoStr);
+    const auto tipo = numero ? tipoDoNumero(*numero) : std::nullopt;
+    if (!tipo)
+        throw std::runtime_error(kTipoInvalido);
+    return *tipo;
 }
 
 std::unique_ptr<db::Query> TGenericReinf::getDataSet(const std::string& pSql) const

@@ -4,6 +4,7 @@
 #include "reinf/engine/U_ReinfConstants.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kalvo::db {
@@ -41,6 +42,10 @@ public:
     // "Não foi possivel converter o texto do tipo de evento" when there is no digit or the number is
     // not an event type of the register.
     static EnumTipoEvento tipoEvento(const std::string& pEventoStr);
+    // The number the decimal digits of the text make, in order; nullopt without digits or beyond nine of them.
+    static std::optional<int> numeroDoTipo(const std::string& pEventoStr);
+    // The register's type of an event number (2010 -> teR2010); nullopt for any other number.
+    static std::optional<EnumTipoEvento> tipoDoNumero(int pNumero);
 
     // A new, closed query on the attached database with pSql as its text; the caller owns it.
     std::unique_ptr<db::Query> getDataSet(const std::string& pSql) const;

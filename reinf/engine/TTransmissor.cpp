@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -47,6 +48,8 @@ std::string maiusculas(std::string texto)
 
 // "2026-09-01T10:20:30-03:00" (or with a space) -> DateTime; anything unreadable -> zero (the register then
 // stores today's date).
+// A date-time of the authority ("2026-08-31T10:42:05.123-03:00") in this machine's local time, as every other time
+// the module records; without an offset it is taken as it is.
 db::DateTime dataIso(const std::string& texto)
 {
     if (texto.size() < 10)
@@ -57,7 +60,38 @@ db::DateTime dataIso(const std::string& texto)
     db::DateTime d{};
     if (!db::DateTime::tryParse(t, d))
         return {};
-    return d;
+    if (texto.size() <= 19)
+        return d;
+    std::size_t i = 19;
+    if (texto[i] == '.')
+        for (++i; i < texto.size() && std::isdigit(static_cast<unsigned char>(texto[i])); ++i) {
+        }
+    int deslocamento = 0;  // seconds east of UTC
+    if (i < texto.size() && (texto[i] == 'Z' || texto[i] == 'z')) {
+        deslocamento = 0;
+    } else if (i + 6 <= texto.size() && (texto[i] == '+' || texto[i] == '-') && texto[i + 3] == ':' &&
+               std::isdigit(static_cast<unsigned char>(texto[i + 1])) &&
+               std::isdigit(static_cast<unsigned char>(texto[i + 2])) &&
+               std::isdigit(static_cast<unsigned char>(texto[i + 4])) &&
+               std::isdigit(static_cast<unsigned char>(texto[i + 5]))) {
+        const int horas = std::stoi(texto.substr(i + 1, 2));
+        const int minutos = std::stoi(texto.substr(i + 4, 2));
+        deslocamento = (texto[i] == '-' ? -1 : 1) * (horas * 3600 + minutos * 60);
+    } else {
+        return d;
+    }
+    std::tm utc{};
+    utc.tm_year = d.year - 1900;
+    utc.tm_mon = d.month - 1;
+    utc.tm_mday = d.day;
+    utc.tm_hour = d.hour;
+    utc.tm_min = d.minute;
+    utc.tm_sec = d.second;
+    const std::time_t instante = timegm(&utc) - deslocamento;
+    std::tm local{};
+    if (!localtime_r(&instante, &local))
+        return d;
+    return db::DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 using Desfecho = ResultadoTransmissao::Desfecho;

@@ -178,7 +178,7 @@ void TF_ApuracaoReinf::retranslateUi()
     if (!lblEmpresa)
         return;
     setWindowTitle(tr("Apuração REINF"));
-    lblEmpresa->setText(tr("&Empresa"));
+    lblEmpresa->setText(tr("E&mpresa"));
     for (const Coluna& c : kColunas)
         DS_MainTable->setCaption(QString::fromLatin1(c.campo), tr(c.titulo));
     configurarColunas();

@@ -107,6 +107,20 @@ QString textoDesfecho(ResultadoTransmissao::Desfecho d)
     }
 }
 
+// Runs the screen's refresh at the end of an action, whatever happened in it; an error of the refresh itself is
+// reported, never thrown from the destructor.
+class AoTerminar {
+public:
+    AoTerminar(QObject* tela, std::function<void()> acao) : tela_(tela), acao_(std::move(acao)) {}
+    ~AoTerminar() { forms::ErrorReporter::guarded(tela_, acao_); }
+    AoTerminar(const AoTerminar&) = delete;
+    AoTerminar& operator=(const AoTerminar&) = delete;
+
+private:
+    QObject* tela_;
+    std::function<void()> acao_;
+};
+
 }  // namespace
 
 TF_ApuracaoReinfDetalhes::TF_ApuracaoReinfDetalhes(db::Database& database, QWidget* parent)
@@ -712,6 +726,11 @@ void TF_ApuracaoReinfDetalhes::pgctrlApuracaoChange(int indice)
     } else if (aba == tbParametros) {
         aplicarSituacaoApuracao();
     } else if (aba == tbApuracao) {
+        // Once the R-2000 series is closed at the Receita (an authorised R-2099 not reopened) the month is not
+        // computed again from here: it is reopened first.
+        const bool nova = MainTable->state() == db::EditableQuery::State::Insert;
+        fluxo();
+        pnlBotaoApurar->setVisible(nova || !FReinf->PossuiFechamentoAutrorizado());
         atualizarResumoEventos();
     }
 }
@@ -742,6 +761,15 @@ void TF_ApuracaoReinfDetalhes::relerLinha()
     mostrarUltimasAcoes();
 }
 
+void TF_ApuracaoReinfDetalhes::reapresentar()
+{
+    relerLinha();
+    aplicarSituacaoApuracao();
+    atualizarSituacaoApuracao();
+    atualizarPainelEventos();
+    atualizarResumoEventos();
+}
+
 void TF_ApuracaoReinfDetalhes::btnAlterarContribuinteClick()
 {
     if (forms::MessageService::instance().show(
@@ -751,10 +779,7 @@ void TF_ApuracaoReinfDetalhes::btnAlterarContribuinteClick()
             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     btnAlterarContribuinte->setEnabled(false);
-    struct Fim {
-        TF_ApuracaoReinfDetalhes* t;
-        ~Fim() { t->btnAlterarContribuinte->setEnabled(true); }
-    } fim{this};
+    const AoTerminar fim(this, [this] { btnAlterarContribuinte->setEnabled(true); });
     gravarLinha();
     MainTable->edit();
     MainTable->setField("USUARIO_ALTERACAO", Value(db::SharedRoutines::DatabaseUser(db_)));
@@ -849,17 +874,7 @@ void TF_ApuracaoReinfDetalhes::btnApurarClick()
         aplicarSituacaoApuracao();
         return;
     }
-    struct Fim {
-        TF_ApuracaoReinfDetalhes* t;
-        ~Fim()
-        {
-            forms::ErrorReporter::guarded(t, [this] {
-                t->relerLinha();
-                t->atualizarResumoEventos();
-                t->aplicarSituacaoApuracao();
-            });
-        }
-    } fim{this};
+    const AoTerminar fim(this, [this] { reapresentar(); });
     gravarLinha();
     executarLongo(tr("Apurando"), [this](const ApuracaoWorkflow::Andamento&) { fluxo().apurar(kFamiliasApuradas); });
 }
@@ -868,18 +883,7 @@ void TF_ApuracaoReinfDetalhes::btnFecharClick()
 {
     if (ocupado_)
         return;
-    struct Fim {
-        TF_ApuracaoReinfDetalhes* t;
-        ~Fim()
-        {
-            forms::ErrorReporter::guarded(t, [this] {
-                t->relerLinha();
-                t->atualizarPainelEventos();
-                t->atualizarSituacaoApuracao();
-                t->aplicarSituacaoApuracao();
-            });
-        }
-    } fim{this};
+    const AoTerminar fim(this, [this] { reapresentar(); });
     gravarLinha();
     const std::string s = situacao();
     try {
@@ -915,19 +919,7 @@ void TF_ApuracaoReinfDetalhes::btnEnviarClick()
                                                tr("Deseja enviar o Reinf para a Receita?"),
                                                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    struct Fim {
-        TF_ApuracaoReinfDetalhes* t;
-        ~Fim()
-        {
-            forms::ErrorReporter::guarded(t, [this] {
-                t->relerLinha();
-                t->aplicarSituacaoApuracao();
-                t->atualizarSituacaoApuracao();
-                t->atualizarPainelEventos();
-                t->atualizarResumoEventos();
-            });
-        }
-    } fim{this};
+    const AoTerminar fim(this, [this] { reapresentar(); });
     gravarLinha();
     ResumoTransmissao resumo;
     executarLongo(tr("Enviando"), [&](const ApuracaoWorkflow::Andamento& andamento) { resumo = fluxo().enviar(andamento); });
@@ -946,18 +938,7 @@ void TF_ApuracaoReinfDetalhes::btnConsultarClick()
 {
     if (ocupado_)
         return;
-    struct Fim {
-        TF_ApuracaoReinfDetalhes* t;
-        ~Fim()
-        {
-            forms::ErrorReporter::guarded(t, [this] {
-                t->relerLinha();
-                t->atualizarPainelEventos();
-                t->atualizarSituacaoApuracao();
-                t->aplicarSituacaoApuracao();
-            });
-        }
-    } fim{this};
+    const AoTerminar fim(this, [this] { reapresentar(); });
     gravarLinha();
     ResumoTransmissao resumo;
     executarLongo(tr("Consultando"), [&](const ApuracaoWorkflow::Andamento& andamento) { resumo = fluxo().consultar(andamento); });
@@ -969,17 +950,7 @@ void TF_ApuracaoReinfDetalhes::consultarEventosPorTipo(EnumTipoEvento pTipoEvent
     if (ocupado_ || pTipoEvento == EnumTipoEvento::teR2099)
         return;
     const std::string tipo = PainelEventos::tipoEventoStr(pTipoEvento);
-    struct Fim {
-        TF_ApuracaoReinfDetalhes* t;
-        ~Fim()
-        {
-            forms::ErrorReporter::guarded(t, [this] {
-                t->relerLinha();
-                t->atualizarPainelEventos();
-                t->atualizarSituacaoApuracao();
-            });
-        }
-    } fim{this};
+    const AoTerminar fim(this, [this] { reapresentar(); });
     if (tipo.empty())
         return;
     gravarLinha();

@@ -140,6 +140,8 @@ private:
     void mostrarUltimasAcoes();
     // The row as the database holds it now (after the engine wrote it); the current row stays the same apuração.
     void relerLinha();
+    // After an action: the row read again, the editing rules, the banner, the tiles and the computed events.
+    void reapresentar();
     // Saves what the user typed (the row is posted and written) before an action.
     void gravarLinha();
     ApuracaoWorkflow& fluxo();

@@ -525,14 +525,8 @@ TEST_P(CapturasTest, TelasNosTresIdiomasEmDoisTamanhos)
     EXPECT_TRUE(erros.empty()) << erros.front();
     std::cout << "Textos cortados:\n" << tabela(cortes) << "Teclas de acesso repetidas:\n" << tabela(repetidas);
     EXPECT_TRUE(cortes.empty()) << tabela(cortes);
-    // The one key the list repeats is that of two texts the screen does not choose: "&Exclui" and "&Empresa" are
-    // both the Portuguese source, "&Find" and "&Filter" the list template's English as the framework gives them.
-    for (const auto& r : repetidas)
-        EXPECT_TRUE((r.janela.startsWith(QStringLiteral("lista_")) && r.janela.endsWith(QStringLiteral("_pt")) &&
-                     r.tecla == QLatin1Char('e')) ||
-                    (r.janela.startsWith(QStringLiteral("lista_")) && r.janela.endsWith(QStringLiteral("_en")) &&
-                     r.tecla == QLatin1Char('f')))
-            << r.janela.toStdString() << ": " << r.textos.join(QStringLiteral(", ")).toStdString();
+    // No window repeats an access key, in any language.
+    EXPECT_TRUE(repetidas.empty()) << tabela(repetidas);
 }
 
 // The engine's Portuguese texts that reach the screens' tr()/translate at run time (the list's month, situation and

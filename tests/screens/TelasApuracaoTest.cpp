@@ -256,6 +256,9 @@ TEST_P(TelasApuracaoTest, MesCompletoAteEnviadoPelasTelas)
         EXPECT_EQ(d.lblSituacao->text(), QStringLiteral("Fechado"));
         EXPECT_EQ(d.btnFechar->text(), QStringLiteral("Reabrir"));
         EXPECT_FALSE(d.edtContatoNome->isEnabled()) << "a closed apuração is locked";
+        // The taxpayer's first R-1000 is still to be sent: the environment may change, there is nothing to alter.
+        EXPECT_TRUE(d.cmbAmbiente->isEnabled());
+        EXPECT_TRUE(d.btnAlterarContribuinte->isHidden());
         capturar(d, QStringLiteral("detalhes_fechado_pt"));
 
         clicar(d.btnEnviar);
@@ -265,6 +268,11 @@ TEST_P(TelasApuracaoTest, MesCompletoAteEnviadoPelasTelas)
         }
         EXPECT_EQ(d.situacao(), "EV");
         EXPECT_EQ(d.lblSituacao->text(), QStringLiteral("Enviado"));
+        EXPECT_FALSE(d.cmbAmbiente->isEnabled()) << "the R-1000 went: the environment is fixed";
+        EXPECT_FALSE(d.btnAlterarContribuinte->isHidden());
+        d.pgctrlApuracao->setCurrentWidget(d.tbApuracao);
+        EXPECT_TRUE(d.pnlBotaoApurar->isHidden()) << "the closed series is not computed again";
+        d.pgctrlApuracao->setCurrentWidget(d.tbFechamento);
         EXPECT_FALSE(d.btnEnviar->isEnabled());
         auto* r2010 = d.pnlEventos->findChild<QWidget*>(QStringLiteral("pnlR2010"));
         ASSERT_NE(r2010, nullptr);
@@ -280,6 +288,13 @@ TEST_P(TelasApuracaoTest, MesCompletoAteEnviadoPelasTelas)
     const auto e = banco().execute("SELECT contato_email FROM kalvo_fis.reinf_apuracao WHERE id_reinf_apuracao = :id",
                                    {{"id", db::Value(apuracaoDemo())}});
     EXPECT_EQ(e.rows.at(0).at(0).asString(), "fiscal@serraazul.example") << "the change was saved before closing";
+    // The authority's times (with their offset) are recorded in this machine's time, as the closing time is.
+    const auto datas = banco().execute("SELECT data_fechamento, data_transmissao FROM kalvo_fis.reinf_apuracao "
+                                       "WHERE id_reinf_apuracao = :id", {{"id", db::Value(apuracaoDemo())}});
+    EXPECT_LE(datas.rows.at(0).at(0).asDateTime().toString().substr(0, 13),
+              datas.rows.at(0).at(1).asDateTime().toString().substr(0, 13))
+        << "closed " << datas.rows.at(0).at(0).asDateTime().toString() << ", sent "
+        << datas.rows.at(0).at(1).asDateTime().toString();
 }
 
 TEST_P(TelasApuracaoTest, EventoRejeitadoVistoNoTileENoRetornoCorrigidoEReenviado)
