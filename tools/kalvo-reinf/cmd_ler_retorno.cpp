@@ -1,14 +1,13 @@
 // "kalvo-reinf ler-retorno ARQUIVO [--json]": reads a saved answer of the EFD-Reinf service and prints what
 // the system takes from it.
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "reinf/documents/TRetConsulta.h"
 #include "reinf/documents/TRetEnvioLote.h"
+#include "tools/kalvo-reinf/ArquivoDeEntrada.h"
 #include "tools/kalvo-reinf/CommandLine.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
 #include "tools/kalvo-reinf/TextoJson.h"
@@ -146,12 +145,7 @@ int lerRetorno(kalvo::cli::CommandLine& args)
     if (args.positional().size() != 1)
         throw std::runtime_error("Informe um arquivo: kalvo-reinf ler-retorno ARQUIVO [--json]");
     const std::string& arquivo = args.positional()[0];
-    std::ifstream in(arquivo, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Não foi possível ler o arquivo: " + arquivo);
-    std::ostringstream conteudo;
-    conteudo << in.rdbuf();
-    const Leitura l = ler(conteudo.str());
+    const Leitura l = ler(kalvo::cli::ArquivoDeEntrada::ler(arquivo));
     if (args.has("json"))
         imprimirJson(l, std::cout);
     else
@@ -165,7 +159,8 @@ const kalvo::cli::CommandRegistry::Registration reg{
     "Lê um retorno salvo do EFD-Reinf: a resposta de um lote 2.x ou 1.x, ou um documento consolidado R-5011,\n"
     "R-9011 ou R-9015, e mostra o status, o protocolo e, por evento, o retorno, o recibo e as ocorrências.\n"
     "Com --json a saída é um objeto JSON (valores ausentes são textos vazios).\n"
-    "Um arquivo que não pode ser lido termina com a mensagem do leitor e status diferente de zero.\n",
+    "Um arquivo que não pode ser lido termina com a mensagem do leitor e status diferente de zero.\n"
+    "O arquivo deve ser um arquivo comum de até 64 MiB; dispositivos, FIFOs e pastas são recusados sem leitura.\n",
     lerRetorno,
     {}};
 

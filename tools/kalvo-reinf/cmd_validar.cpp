@@ -1,9 +1,7 @@
 // "kalvo-reinf validar": checks EFD-Reinf XML files against the schema of their namespace and
 // verifies the signatures they hold.
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "reinf/documents/SchemaValidator.h"
 #include "reinf/documents/SignatureVerifier.h"
 #include "reinf/documents/XmlInput.h"
+#include "tools/kalvo-reinf/ArquivoDeEntrada.h"
 #include "tools/kalvo-reinf/CommandLine.h"
 #include "tools/kalvo-reinf/CommandRegistry.h"
 #include "tools/kalvo-reinf/TextoJson.h"
@@ -101,20 +100,9 @@ FileReport checkFile(const std::string& path, const SchemaCatalog& catalog)
 {
     FileReport report;
     report.file = path;
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || fs::is_directory(path, ec)) {
-        report.errors.push_back("Não foi possível ler o arquivo: " + path);
-        return report;
-    }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        report.errors.push_back("Não foi possível ler o arquivo: " + path);
-        return report;
-    }
     XmlDocPtr doc;
     try {
-        doc = XmlInput::parse(content, path);
+        doc = XmlInput::parse(kalvo::cli::ArquivoDeEntrada::ler(path), path);
     } catch (const std::exception& e) {
         report.errors.push_back(e.what());
         return report;
@@ -218,7 +206,9 @@ const kalvo::cli::CommandRegistry::Registration reg{
     "Valida cada arquivo XML do EFD-Reinf (evento, lote ou documento de retorno) contra o esquema\n"
     "XSD do seu namespace, inclusive os documentos contidos em lotes e retornos, e confere as\n"
     "assinaturas digitais que ele contém (a cadeia do certificado não é avaliada).\n"
-    "Sai com status 0 somente quando todos os arquivos são válidos.\n\n"
+    "Sai com status 0 somente quando todos os arquivos são válidos.\n"
+    "Cada arquivo deve ser um arquivo comum de até 64 MiB; dispositivos, FIFOs e pastas são recusados\n"
+    "sem leitura.\n\n"
     "Opções:\n"
     "  --json            saída em JSON: um objeto por arquivo com \"arquivo\", \"esquema\",\n"
     "                    \"erros\" e \"assinatura\" (\"valida\", \"invalida\" ou \"ausente\")\n"
