@@ -12,10 +12,43 @@ void initCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The body being received, refused past its cap.
+struct Recepcao {
+    std::string& corpo;
+    std::size_t limite;
+    bool excedeu = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t n, void* user)
 {
-    static_cast<std::string*>(user)->append(data, size * n);
+    auto* r = static_cast<Recepcao*>(user);
+    if (size * n > r->limite - r->corpo.size()) {
+        r->excedeu = true;
+        return 0;  // stops the transfer
+    }
+    r->corpo.append(data, size * n);
     return size * n;
+}
+
+std::string limiteLegivel(std::size_t bytes)
+{
+    constexpr std::size_t mib = 1024u * 1024u;
+    if (bytes >= mib && bytes % mib == 0)
+        return std::to_string(bytes / mib) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// The beginning of an answer to show in a message: at most `limite` bytes, never ending inside a UTF-8
+// character, with a line telling the size of the whole.
+std::string inicioDaResposta(const std::string& resposta, std::size_t limite)
+{
+    if (resposta.size() <= limite)
+        return resposta;
+    std::size_t fim = limite;
+    while (fim > 0 && (static_cast<unsigned char>(resposta[fim]) & 0xC0) == 0x80)
+        --fim;
+    return resposta.substr(0, fim) + "\r\n[resposta cortada: mostrados " + std::to_string(fim) + " de " +
+           std::to_string(resposta.size()) + " bytes]";
 }
 
 struct SlistFree {
@@ -27,7 +60,8 @@ struct SlistFree {
 HttpTransportError::HttpTransportError(int codigoInterno, long statusHttp, const std::string& url,
                                        const std::string& descricao, const std::string& resposta)
     : std::runtime_error("Erro Interno: " + std::to_string(codigoInterno) + "\r\nErro HTTP: " +
-                         std::to_string(statusHttp) + "\r\nURL: " + url + "\r\n" + descricao + "\r\n" + resposta),
+                         std::to_string(statusHttp) + "\r\nURL: " + url + "\r\n" + descricao + "\r\n" +
+                         inicioDaResposta(resposta, kLimiteRespostaNaMensagem)),
       codigoInterno_(codigoInterno), statusHttp_(statusHttp)
 {
 }
@@ -45,6 +79,7 @@ HttpTransport::Resposta HttpTransport::executar(const Pedido& pedido)
     CURL* c = curl_.get();
     curl_easy_reset(c);  // keeps the connection cache
     Resposta resposta;
+    Recepcao recepcao{resposta.corpo, config_.limiteRespostaBytes};
     char erro[CURL_ERROR_SIZE] = {0};
 
     std::unique_ptr<curl_slist, SlistFree> headers;
@@ -68,7 +103,8 @@ HttpTransport::Resposta HttpTransport::executar(const Pedido& pedido)
         curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta.corpo);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &recepcao);
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(config_.limiteRespostaBytes));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(config_.timeoutConexaoMs));
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
                      static_cast<long>(config_.timeoutConexaoMs) + config_.timeoutEnvioMs + config_.timeoutRecepcaoMs);
@@ -93,6 +129,12 @@ HttpTransport::Resposta HttpTransport::executar(const Pedido& pedido)
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resposta.status);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
+    if (recepcao.excedeu || rc == CURLE_FILESIZE_EXCEEDED)
+        throw HttpTransportError(static_cast<int>(rc), resposta.status, pedido.url,
+                                 "A resposta do serviço passa do limite de " +
+                                     limiteLegivel(config_.limiteRespostaBytes) +
+                                     " e a transferência foi interrompida.",
+                                 resposta.corpo);
     if (rc != CURLE_OK) {
         const std::string descricao = erro[0] ? erro : curl_easy_strerror(rc);
         throw HttpTransportError(static_cast<int>(rc), resposta.status, pedido.url, descricao, resposta.corpo);

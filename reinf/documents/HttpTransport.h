@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -9,8 +10,12 @@ namespace kalvo::reinf {
 
 // A transport failure; what() is the text shown to the user:
 // "Erro Interno: <code>\r\nErro HTTP: <status>\r\nURL: <url>\r\n<description>\r\n<answer received>".
+// Of the answer received only the first kLimiteRespostaNaMensagem bytes are kept (cut where a UTF-8 character
+// begins), followed by a line saying how long the whole answer was.
 class HttpTransportError : public std::runtime_error {
 public:
+    static constexpr std::size_t kLimiteRespostaNaMensagem = 4096;
+
     HttpTransportError(int codigoInterno, long statusHttp, const std::string& url, const std::string& descricao,
                        const std::string& resposta);
     int codigoInterno() const { return codigoInterno_; }
@@ -30,7 +35,9 @@ private:
 // request (connect, send, receive) = the sum of the three.
 // executar() returns the HTTP status and body of any answer that arrived (the caller judges the status);
 // it throws HttpTransportError when no answer arrived (connection refused, TLS failure, time-out, a
-// connection dropped mid-answer). Not thread-safe: one object per thread.
+// connection dropped mid-answer) and when the answer's body passes limiteRespostaBytes: the transfer is then
+// stopped as soon as the announced length or the bytes received pass it, so such a body is never held whole.
+// Not thread-safe: one object per thread.
 class HttpTransport {
 public:
     struct Config {
@@ -41,6 +48,7 @@ public:
         int timeoutEnvioMs = 5000;
         int timeoutRecepcaoMs = 5000;
         bool tls12Minimo = true;
+        std::size_t limiteRespostaBytes = 64u * 1024u * 1024u;  // largest answer body accepted
     };
     struct Pedido {
         std::string url;
