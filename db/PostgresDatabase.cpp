@@ -1,5 +1,6 @@
 #include "db/PostgresDatabase.h"
 
+#include "db/ConnectionText.h"
 #include "db/DatabaseError.h"
 
 #include <libpq-fe.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
-#include <regex>
 #include <strings.h>
 
 namespace kalvo::db {
@@ -35,23 +35,6 @@ std::string oneLine(const std::string& raw)
         out += c;
     }
     return out;
-}
-
-std::string scrub(std::string text, const std::string& secret)
-{
-    if (secret.empty())
-        return text;
-    for (std::size_t p; (p = text.find(secret)) != std::string::npos;)
-        text.replace(p, secret.size(), "****");
-    return text;
-}
-
-// A connection string with every password replaced by "****" (key=value and URI forms).
-std::string maskPasswords(const std::string& url)
-{
-    static const std::regex keyValue(R"((password\s*=\s*)('(?:[^'\\]|\\.)*'|[^\s&]*))", std::regex::icase);
-    static const std::regex userInfo(R"((://[^/@\s:]*:)[^@/\s]*@)");
-    return std::regex_replace(std::regex_replace(url, keyValue, "$1****"), userInfo, "$1****@");
 }
 
 bool numericOid(Oid t)
@@ -98,7 +81,9 @@ void PostgresDatabase::ResultDeleter::operator()(pg_result* r) const { PQclear(r
 PostgresDatabase::PostgresDatabase(pg_conn* conn, bool owned) : Database(Kind::PostgreSql), conn_(conn), owned_(owned)
 {
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-        const std::string msg = conn_ ? oneLine(PQerrorMessage(conn_)) : std::string();
+        const std::string msg = conn_ ? ConnectionText::mensagemSemSenha(oneLine(PQerrorMessage(conn_)), {},
+                                                                         PQpass(conn_) ? PQpass(conn_) : "")
+                                      : std::string();
         if (owned_ && conn_)
             PQfinish(conn_);
         throw DatabaseError("Conexão PostgreSQL inexistente ou fechada" + (msg.empty() ? "" : ": " + msg));
@@ -135,9 +120,9 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::connect(const std::string& c
     PQconninfoOption* opts = PQconninfoParse(conninfo.c_str(), &err);
     if (!opts) {
         PQfreemem(err);
-        throw DatabaseError("URL de conexão do banco de dados inválida: " + maskPasswords(conninfo));
+        throw DatabaseError("URL de conexão do banco de dados inválida: " + ConnectionText::semSenha(conninfo));
     }
-    std::string host, port, dbname, user, password;
+    std::string host, port, dbname, user;
     for (PQconninfoOption* o = opts; o->keyword; ++o) {
         if (!o->val)
             continue;
@@ -150,8 +135,6 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::connect(const std::string& c
             dbname = o->val;
         else if (key == "user")
             user = o->val;
-        else if (key == "password")
-            password = o->val;
     }
     PQconninfoFree(opts);
     const std::string target = "host=" + (host.empty() ? std::string("(padrão)") : host)
@@ -162,12 +145,17 @@ std::unique_ptr<PostgresDatabase> PostgresDatabase::connect(const std::string& c
     const char* keys[] = {"connect_timeout", "client_encoding", "application_name", "dbname", nullptr};
     const char* values[] = {"10", "UTF8", "kalvo-reinf", conninfo.c_str(), nullptr};
     PGconn* conn = PQconnectdbParams(keys, values, 1);
+    // libpq's text may quote pieces of the connection string; the target named here may hold a piece of a
+    // password written where libpq does not look for one.
     if (!conn)
-        throw DatabaseError("Não foi possível conectar ao PostgreSQL (" + target + "): memória insuficiente");
+        throw DatabaseError(ConnectionText::mensagemSemSenha(
+            "Não foi possível conectar ao PostgreSQL (" + target + "): memória insuficiente", conninfo));
     if (PQstatus(conn) != CONNECTION_OK) {
-        const std::string msg = scrub(oneLine(PQerrorMessage(conn)), password);
+        const std::string msg = ConnectionText::mensagemSemSenha(
+            "Não foi possível conectar ao PostgreSQL (" + target + "): " + oneLine(PQerrorMessage(conn)), conninfo,
+            PQpass(conn) ? PQpass(conn) : "");
         PQfinish(conn);
-        throw DatabaseError("Não foi possível conectar ao PostgreSQL (" + target + "): " + msg);
+        throw DatabaseError(msg);
     }
     // Server notices ("already exists, skipping") are not errors and have no reader here.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);

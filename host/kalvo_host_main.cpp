@@ -1,6 +1,7 @@
 // kalvo-host: a stand-in for the host ERP. Opens the database, leaves the session parameters for the module
 // in kalvo.kalvo_session, loads the plug-in and calls its three entry points in the host's order.
 
+#include "db/ConnectionText.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/KalvoDbHandle.h"
@@ -74,7 +75,8 @@ std::string executableFolder()
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
-// The connection target for messages: the conninfo's host, port, database and user, never the password.
+// The connection target for messages: the conninfo's host, port, database and user, without any piece of a
+// password (a malformed URI may carry one into its host).
 std::string describePg(const std::string& conninfo)
 {
     char* error = nullptr;
@@ -90,7 +92,8 @@ std::string describePg(const std::string& conninfo)
             text += (text.empty() ? "" : " ") + key + "=" + o->val;
     }
     PQconninfoFree(options);
-    return "PostgreSQL (" + (text.empty() ? std::string("padrão") : text) + ")";
+    return kalvo::db::ConnectionText::mensagemSemSenha(
+        "PostgreSQL (" + (text.empty() ? std::string("padrão") : text) + ")", conninfo);
 }
 
 std::string firstLine(const char* text)
@@ -112,8 +115,10 @@ HostConnection openConnection(const std::string& target)
     }
     c.pg.reset(PQconnectdb(target.c_str()));
     if (!c.pg || PQstatus(c.pg.get()) != CONNECTION_OK)
-        throw std::runtime_error("Não foi possível conectar a " + describePg(target) + ": " +
-                                 firstLine(c.pg ? PQerrorMessage(c.pg.get()) : "memória insuficiente"));
+        throw std::runtime_error(kalvo::db::ConnectionText::mensagemSemSenha(
+            "Não foi possível conectar a " + describePg(target) + ": "
+                + firstLine(c.pg ? PQerrorMessage(c.pg.get()) : "memória insuficiente"),
+            target, c.pg && PQpass(c.pg.get()) ? PQpass(c.pg.get()) : ""));
     c.handle = KalvoDbHandle{KALVO_DB_POSTGRESQL, c.pg.get()};
     return c;
 }
