@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace kalvo::db {
@@ -249,12 +250,24 @@ Mascarado mascarado(const std::string& conexao)
     return chaveValorMascarado(conexao);
 }
 
-void trocaTodos(std::string& texto, const std::string& de, const std::string& para)
+bool alfanumerico(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Every occurrence of `de` in `texto` replaced by `para`; with `palavraInteira`, only those with no letter or
+// digit on either side.
+void trocaTodos(std::string& texto, const std::string& de, const std::string& para, bool palavraInteira = false)
 {
     if (de.empty())
         return;
-    for (std::size_t p = texto.find(de); p != std::string::npos; p = texto.find(de, p + para.size()))
+    for (std::size_t p = texto.find(de); p != std::string::npos;) {
+        const std::size_t fim = p + de.size();
+        const bool colado = (p > 0 && alfanumerico(texto[p - 1])) || (fim < texto.size() && alfanumerico(texto[fim]));
+        if (palavraInteira && colado) {
+            p = texto.find(de, p + 1);
+            continue;
+        }
         texto.replace(p, de.size(), para);
+        p = texto.find(de, p + para.size());
+    }
 }
 
 // The passwords libpq itself reads from the connection string (none when it cannot read it).
@@ -285,24 +298,30 @@ std::string ConnectionText::mensagemSemSenha(const std::string& mensagem, const 
     trocaTodos(out, conexao, m.texto);
 
     std::vector<std::string> candidatos = senhasLidasPelaLibpq(conexao);
+    std::vector<std::string> pedacos;
     candidatos.push_back(senhaUsada);
     for (const std::string& segredo : m.segredos)
-        for (const std::string& forma : {segredo, semAspas(segredo), decodificado(segredo), decodificado(semAspas(segredo))}) {
+        for (const std::string& forma :
+             {segredo, semAspas(segredo), decodificado(segredo), decodificado(semAspas(segredo))}) {
             candidatos.push_back(forma);
             candidatos.push_back(aparado(forma));
-            // libpq quotes pieces of what it could not read: words, query pieces, a host after a stray '@'.
+            // libpq quotes pieces of what it could not read (words, query pieces) and takes a password cut at a
+            // stray '@', '/' or ':' for host, port or database.
             std::size_t b = 0;
             for (std::size_t e = 0; e <= forma.size(); ++e)
-                if (e == forma.size() || espaco(forma[e]) || std::string("&@:/,'").find(forma[e]) != std::string::npos) {
-                    if (e - b >= 3)
-                        candidatos.push_back(forma.substr(b, e - b));
+                if (e == forma.size() || espaco(forma[e]) || std::strchr("&@:/,'", forma[e]) != nullptr) {
+                    pedacos.push_back(forma.substr(b, e - b));
                     b = e + 1;
                 }
         }
-    std::sort(candidatos.begin(), candidatos.end(),
-              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    auto maioresPrimeiro = [](const std::string& a, const std::string& b) { return a.size() > b.size(); };
+    std::sort(candidatos.begin(), candidatos.end(), maioresPrimeiro);
+    std::sort(pedacos.begin(), pedacos.end(), maioresPrimeiro);
     for (const std::string& c : candidatos)
         trocaTodos(out, c, kMascara);
+    // A short piece is hidden where it stands alone: inside a word it tells nothing.
+    for (const std::string& p : pedacos)
+        trocaTodos(out, p, kMascara, p.size() < 3);
     return out;
 }
 

@@ -103,6 +103,17 @@ TEST(ConnectionTextTest, PasswordTheConnectionUsedIsHiddenFromItsMessage)
               "host db.local fora do ar");
 }
 
+TEST(ConnectionTextTest, ShortPieceOfAPasswordLibpqTookForTheHostIsHiddenWhereItStandsAlone)
+{
+    // libpq ends the user-info at the first '@': "r" becomes the host and "e:do9@db.local/kalvo" the database.
+    const std::string conexao = "postgresql://fiscal:Seg1@r/e:do9@db.local/kalvo";
+    EXPECT_EQ(ConnectionText::mensagemSemSenha(
+                  "(host=r banco=e:do9@db.local/kalvo) could not translate host name \"r\" to address: server error",
+                  conexao),
+              "(host=**** banco=****:****@db.local/kalvo) could not translate host name \"****\" to address: server "
+              "error");
+}
+
 TEST(ConnectionTextTest, StringsWithoutPasswordAreShownAsWritten)
 {
     for (const std::string conexao : {"host=db.local port=5432 dbname=kalvo user=fiscal",
@@ -116,9 +127,10 @@ TEST(ConnectionTextTest, OpeningFailuresHoldNoPieceOfThePassword)
     for (const auto& c : kCasos) {
         // The refused port keeps the readable forms from reaching any server.
         std::string conexao = c.conexao;
+        const std::string recusado = conexao.find("://") != std::string::npos ? "127.0.0.1:1" : "127.0.0.1 port=1";
         for (const std::string alvo : {"db.local:5432", "db.local", "host1:5432,host2:5433", "[::1]:5432"})
             for (std::size_t p; (p = conexao.find(alvo)) != std::string::npos;)
-                conexao.replace(p, alvo.size(), conexao.find("://") != std::string::npos ? "127.0.0.1:1" : "127.0.0.1 port=1");
+                conexao.replace(p, alvo.size(), recusado);
         try {
             kalvo::db::Database::open(conexao);
             ADD_FAILURE() << "abriu: " << conexao;
