@@ -25,6 +25,13 @@ const char* const kModos[] = {"nenhuma", "atraso", "perder-resposta", "http500",
 // connections leave others free.
 constexpr std::size_t kLinhasDeAtendimento = 32;
 
+// The largest request body taken: far above any real batch. A larger one is read and thrown away as it
+// arrives (never held) and answered 413.
+constexpr std::size_t kLimiteCorpo = 64u * 1024u * 1024u;
+
+// How long one read or write on a connection may wait, so a client that stalls mid-request lets its worker go.
+constexpr time_t kEsperaSegundos = 5;
+
 // The CNPJ of the client certificate: the digits after ":" in the subject's common name.
 std::string cnpjCliente(const httplib::Request& req)
 {
@@ -62,6 +69,9 @@ SimServidor::SimServidor(Config config, SimProcessador& processador)
     servidor_->set_keep_alive_max_count(100000);
     servidor_->set_keep_alive_timeout(10);
     servidor_->new_task_queue = [] { return new httplib::ThreadPool(kLinhasDeAtendimento); };
+    servidor_->set_payload_max_length(kLimiteCorpo);
+    servidor_->set_read_timeout(kEsperaSegundos);
+    servidor_->set_write_timeout(kEsperaSegundos);
     rotas();
 }
 

@@ -30,7 +30,8 @@ namespace kalvo::reinf::sim {
 //   xml-malformado; conexao-interrompida: headers and the beginning of the body, then the connection drops;
 //   ms0030, rejeitar-evento: faults of the processing (SimProcessador::Falhas).
 // The faults that stand for the answer record nothing. Requests are served by a pool of threads, so one
-// answer held back does not hold the others.
+// answer held back does not hold the others. A request body over 64 MiB is read and thrown away as it arrives,
+// then answered 413; a connection on which a read or write waits more than 5 s is dropped.
 class SimServidor {
 public:
     struct Config {
