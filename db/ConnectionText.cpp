@@ -147,7 +147,8 @@ std::string restoDeUriMascarado(const std::string& resto, std::vector<std::strin
            + consultaMascarada(resto.substr(interrogacao + 1), segredos);
 }
 
-// Every "scheme://user:secret@" in free text with its user-info password masked.
+// Free text masked from its first "scheme://" on as a URI: the user-info runs to the last '@', so no password
+// of a "scheme://user:secret@" after that point shows.
 std::string urisMascaradas(const std::string& texto, std::vector<std::string>& segredos)
 {
     const std::size_t marca = texto.find("://");
