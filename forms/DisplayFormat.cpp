@@ -50,6 +50,8 @@ QString DisplayFormat::format(Kind kind, const QVariant& value, int language)
     }
     case Kind::Date:
         return date(value);
+    case Kind::DateTime:
+        return dateTime(value);
     case Kind::Competencia:
         return competencia(value);
     case Kind::Document:
@@ -73,6 +75,21 @@ QString DisplayFormat::date(const QVariant& value)
         return QString();
     const QDate day = dateOf(value);
     return day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+}
+
+QString DisplayFormat::dateTime(const QVariant& value)
+{
+    if (value.isNull())
+        return QString();
+    QDateTime instante;
+    if (value.metaType().id() == QMetaType::QDateTime)
+        instante = value.toDateTime();
+    else if (value.metaType().id() == QMetaType::QDate)
+        instante = QDateTime(value.toDate(), QTime(0, 0));
+    else
+        instante = QDateTime::fromString(value.toString().trimmed().replace(QLatin1Char(' '), QLatin1Char('T')),
+                                         Qt::ISODate);
+    return instante.isValid() ? instante.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : value.toString();
 }
 
 QString DisplayFormat::competencia(const QVariant& value)

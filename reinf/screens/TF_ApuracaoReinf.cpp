@@ -131,6 +131,7 @@ TF_ApuracaoReinf::TF_ApuracaoReinf(db::Database& database, QWidget* parent)
     grdPrincipal->horizontalHeader()->setStretchLastSection(true);
     grdPrincipal->setItemDelegate(new forms::DisplayFormatDelegate(forms::DisplayFormat::Kind::Text, grdPrincipal));
     new TextoDoMotorDelegate(grdPrincipal);  // given to its columns, found by its name, once the list is open
+    dataHora_ = new forms::DisplayFormatDelegate(forms::DisplayFormat::Kind::DateTime, grdPrincipal);
     clientLayout()->addWidget(grdPrincipal, 1);
     attachGrid(grdPrincipal, true);
     Grid = grdPrincipal;
@@ -196,6 +197,12 @@ void TF_ApuracaoReinf::configurarColunas()
         const int coluna = DS_MainTable->columnOf(QString::fromLatin1(campo));
         if (coluna >= 0)
             grdPrincipal->setItemDelegateForColumn(coluna, textosDoMotor);
+    }
+    // Closing and sending moments to the minute.
+    for (const char* campo : {"DATA_FECHAMENTO", "DATA_TRANSMISSAO"}) {
+        const int coluna = DS_MainTable->columnOf(QString::fromLatin1(campo));
+        if (coluna >= 0)
+            grdPrincipal->setItemDelegateForColumn(coluna, dataHora_);
     }
     int visual = 0;
     for (const Coluna& c : kColunas) {

@@ -9,6 +9,7 @@ class QLabel;
 class QTableView;
 
 namespace kalvo::forms {
+class DisplayFormatDelegate;
 class TLookupCombo;
 }
 
@@ -53,6 +54,7 @@ private:
     ListaApuracoes lista_;
     std::vector<ListaApuracoes::Empresa> empresas_;
     bool carregandoEmpresas_ = false;
+    forms::DisplayFormatDelegate* dataHora_ = nullptr;
 };
 
 }  // namespace kalvo::reinf::screens

@@ -421,6 +421,12 @@ private slots:
                                   << "11.222.333/0001-81" << int(Qt::AlignLeft | Qt::AlignVCenter);
         QTest::newRow("date") << DisplayFormat::Kind::Date << QVariant(QDate(2026, 7, 1)) << "01/07/2026"
                               << int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("date and time to the minute")
+            << DisplayFormat::Kind::DateTime << QVariant(QDateTime(QDate(2026, 7, 1), QTime(9, 5, 59))) << "01/07/2026 09:05"
+            << int(Qt::AlignLeft | Qt::AlignVCenter);
+        QTest::newRow("date and time from ISO text")
+            << DisplayFormat::Kind::DateTime << QVariant(QStringLiteral("2026-12-15 13:57:57")) << "15/12/2026 13:57"
+            << int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     void displayFormatDelegateStylesTheCell()
     {
