@@ -1,12 +1,20 @@
 // reinf-sim bounds what one client can make it hold: a request body past the cap is answered 413 without being
-// kept, and while such a request is still arriving the other clients are served.
+// kept, while such a request is still arriving the other clients are served, and a client that stops sending
+// mid-request is dropped.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -33,7 +41,8 @@ public:
             c->cv_.notify_all();
             c->cv_.wait(lock, [c] { return c->liberado_; });
         }
-        const std::size_t k = std::min(size * n, c->total_ - c->enviados_);
+        const std::size_t ate = c->enviados_ < c->parada_ ? c->parada_ : c->total_;
+        const std::size_t k = std::min(size * n, ate - c->enviados_);
         std::memset(buf, '<', k);
         c->enviados_ += k;
         return k;
@@ -93,6 +102,36 @@ Resultado postar(int porta, CorpoRetido& corpo, std::size_t total)
     return r;
 }
 
+// Sends `pedido` (a request whose body stops short of its Content-Length) over TLS with the client certificate
+// and then nothing more; returns the first bytes the simulator answers, "" when it answers nothing in 60 s.
+std::string respostaAoPedidoAbandonado(int porta, const std::string& pedido)
+{
+    std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), &SSL_CTX_free);
+    if (!ctx || SSL_CTX_load_verify_locations(ctx.get(), pki().arquivo("ca.pem").c_str(), nullptr) != 1 ||
+        SSL_CTX_use_certificate_chain_file(ctx.get(), pki().arquivo("client.pem").c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx.get(), pki().arquivo("client.key").c_str(), SSL_FILETYPE_PEM) != 1)
+        throw std::runtime_error("contexto TLS do cliente");
+    struct Socket {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ~Socket() { ::close(fd); }
+    } s;
+    sockaddr_in end{};
+    end.sin_family = AF_INET;
+    end.sin_port = htons(static_cast<uint16_t>(porta));
+    end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s.fd, reinterpret_cast<sockaddr*>(&end), sizeof end) != 0)
+        throw std::runtime_error("conexão ao simulador");
+    timeval espera{60, 0};
+    ::setsockopt(s.fd, SOL_SOCKET, SO_RCVTIMEO, &espera, sizeof espera);
+    std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(ctx.get()), &SSL_free);
+    SSL_set_fd(ssl.get(), s.fd);
+    if (SSL_connect(ssl.get()) != 1 || SSL_write(ssl.get(), pedido.data(), static_cast<int>(pedido.size())) <= 0)
+        throw std::runtime_error("envio ao simulador");
+    char buf[256];
+    const int n = SSL_read(ssl.get(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
 TEST(SimLimites, AnOversizedPostIsAnswered413WhileAnotherClientIsServed)
 {
     SimuladorProcesso sim;
@@ -120,6 +159,17 @@ TEST(SimLimites, AnOversizedPostIsAnswered413WhileAnotherClientIsServed)
     EXPECT_EQ(r.rc, CURLE_OK) << curl_easy_strerror(r.rc);
     EXPECT_NE(r.status, 413);
     EXPECT_NE(r.status, 0);
+}
+
+TEST(SimLimites, AClientThatStopsSendingMidRequestIsDroppedByTheSimulator)
+{
+    SimuladorProcesso sim;
+    const std::string pedido = "POST /recepcao/lotes HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/xml\r\n"
+                               "Content-Length: 65536\r\n\r\n<Reinf";
+    const std::string resposta = respostaAoPedidoAbandonado(sim.porta(), pedido);
+    EXPECT_EQ(resposta.substr(0, 12), "HTTP/1.1 400") << resposta;
+    // And the simulator still serves.
+    EXPECT_EQ(requisitar(sim.porta(), "/controle/eventos").status, 200);
 }
 
 }  // namespace
