@@ -238,18 +238,21 @@ int run(const Options& o)
         throw std::runtime_error("O módulo " + o.plugin + " não exporta DBSync, Ex_F_ApuracaoReinf e LibExit.");
     std::cout << "Módulo carregado: " << o.plugin << "\n";
 
-    try {
-        dbSync(nullptr, &connection.handle, nullptr);
-        std::cout << "DBSync: módulo ligado à conexão; parâmetros de sessão restantes na tabela: "
-                  << remainingSessionRows(connection.handle) << "\n";
-        exF(nullptr, o.modal ? 1 : 0);
-        std::cout << "Ex_F_ApuracaoReinf (" << (o.modal ? "modal" : "não modal")
-                  << ") concluído: tela Apuração REINF " << (o.modal ? "fechada" : "aberta") << ".\n";
-    } catch (...) {
+    // The module writes a failure's message itself; the host stops at the first failing step.
+    if (dbSync(nullptr, &connection.handle, nullptr) != 0) {
         libExit();
-        throw;
+        throw std::runtime_error("DBSync falhou: o módulo não foi ligado à conexão.");
     }
-    libExit();
+    std::cout << "DBSync: módulo ligado à conexão; parâmetros de sessão restantes na tabela: "
+              << remainingSessionRows(connection.handle) << "\n";
+    if (exF(nullptr, o.modal ? 1 : 0) != 0) {
+        libExit();
+        throw std::runtime_error("Ex_F_ApuracaoReinf falhou: a tela Apuração REINF não foi aberta.");
+    }
+    std::cout << "Ex_F_ApuracaoReinf (" << (o.modal ? "modal" : "não modal")
+              << ") concluído: tela Apuração REINF " << (o.modal ? "fechada" : "aberta") << ".\n";
+    if (libExit() != 0)
+        throw std::runtime_error("LibExit falhou.");
     std::cout << "LibExit: objetos do módulo liberados.\n";
     library.reset();
     std::cout << "Módulo descarregado.\n";

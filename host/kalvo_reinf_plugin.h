@@ -9,14 +9,17 @@
 extern "C" {
 #endif
 
-/* Binds the module to the host's open connection. `application` and `reserved` are accepted and ignored.
-   The handle stays the host's: the module never closes it. A failure propagates as a C++ exception whose
-   what() is the Portuguese message; the later steps are not run. */
-typedef void (*KalvoDBSyncFn)(void* application, const KalvoDbHandle* handle, void* reserved);
-/* Opens the Apuração REINF screen; `modal` non-zero for a modal screen. `application` is ignored. */
-typedef void (*KalvoExFApuracaoReinfFn)(void* application, unsigned char modal);
+/* Each entry point returns 0 on success and 1 on failure; no C++ exception leaves the library. A failure's
+   Portuguese message is written to the standard error as "Kalvo Reinf (<entry point>): <message>".
+
+   Binds the module to the host's open connection. `application` and `reserved` are accepted and ignored.
+   The handle stays the host's: the module never closes it. On failure the later steps are not run. */
+typedef int (*KalvoDBSyncFn)(void* application, const KalvoDbHandle* handle, void* reserved);
+/* Opens the Apuração REINF screen; `modal` non-zero for a modal screen. `application` is ignored. Fails before
+   DBSync and after LibExit. */
+typedef int (*KalvoExFApuracaoReinfFn)(void* application, unsigned char modal);
 /* Releases the module's process-wide objects. */
-typedef void (*KalvoLibExitFn)(void);
+typedef int (*KalvoLibExitFn)(void);
 
 #ifdef __cplusplus
 }

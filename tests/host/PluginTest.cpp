@@ -83,10 +83,13 @@ TEST_P(PluginDb, HostCallsTheEntryPointsThroughDlopen)
 
     const KalvoDbHandle handle{backend() == kalvo::test::Backend::Sqlite ? KALVO_DB_SQLITE : KALVO_DB_POSTGRESQL,
                                db().nativeHandle()};
-    dbSync(nullptr, &handle, nullptr);
+    // Failures come back as a status; nothing is thrown across the C boundary (it would end the host).
+    EXPECT_EQ(exF(nullptr, 1), 1) << "no screen before DBSync";
+    EXPECT_EQ(dbSync(nullptr, nullptr, nullptr), 1) << "no connection given";
+    EXPECT_EQ(dbSync(nullptr, &handle, nullptr), 0);
     EXPECT_EQ(moduleRows(), 0);
-    dbSync(nullptr, &handle, nullptr); // rebinding with nothing new to take
-    exF(nullptr, 0);
+    EXPECT_EQ(dbSync(nullptr, &handle, nullptr), 0); // rebinding with nothing new to take
+    EXPECT_EQ(exF(nullptr, 0), 0);
     // Same machine, same clock: the modal screen opens; it is closed as a user would, and the call returns.
     bool closed = false;
     QTimer::singleShot(200, [&closed] {
@@ -95,9 +98,10 @@ TEST_P(PluginDb, HostCallsTheEntryPointsThroughDlopen)
             screen->close();
         }
     });
-    exF(nullptr, 1);
+    EXPECT_EQ(exF(nullptr, 1), 0);
     EXPECT_TRUE(closed);
-    libExit();
+    EXPECT_EQ(libExit(), 0);
+    EXPECT_EQ(exF(nullptr, 0), 1) << "released: nothing opens";
     library.reset();
 
     // The host's connection is still the host's.
