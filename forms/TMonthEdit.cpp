@@ -120,7 +120,10 @@ void TMonthEdit::updateMark()
 {
     const bool invalid = !edit_->text().isEmpty() && !date_.isValid() && !edit_->hasFocus();
     QPalette p = edit_->palette();
-    p.setColor(QPalette::Text, invalid ? QColor(Qt::red) : QApplication::palette(edit_).color(QPalette::Text));
+    // Only the enabled look changes: a disabled editor keeps the style's greyed text.
+    for (const auto grupo : {QPalette::Active, QPalette::Inactive})
+        p.setColor(grupo, QPalette::Text,
+                   invalid ? QColor(Qt::red) : QApplication::palette(edit_).color(grupo, QPalette::Text));
     edit_->setPalette(p);
     edit_->setProperty("invalid", invalid);
     edit_->setToolTip(invalid ? tr("Competência inválida: informe mês (01 a 12) e ano com quatro dígitos.")

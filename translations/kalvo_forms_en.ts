@@ -141,7 +141,7 @@
     <message>
         <location filename="../forms/TF_DetailGrid5.cpp" line="79"/>
         <source>&amp;Grava</source>
-        <translation>&amp;Grava</translation>
+        <translation>Sa&amp;ve</translation>
     </message>
     <message>
         <location filename="../forms/TF_DetailGrid5.cpp" line="80"/>
