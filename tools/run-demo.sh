@@ -47,11 +47,17 @@ db="$demo/banco"
 pki="$demo/pki"
 export KALVO_CERTIFICADO_SENHA="${KALVO_CERTIFICADO_SENHA:-1234}"
 
-# Test certificates (client PFX of the demo companies, CA and server certificate of the simulator).
+# Test certificates (client PFX of the demo companies, CA and server certificate of the simulator). The client
+# certificate's holder is the demo taxpayer (Laticínios Serra Azul); the other demo taxpayers give it a power of
+# attorney in the simulator, as clients of an accounting office do.
+titular=41872596000105
+procuracoes=(--procuracao 27615043:41872596 --procuracao R7XK4M2P:41872596)
 cert_args=()
 if [ -f "$root/tools/pki/gerar-pki-teste.sh" ]; then
-  if [ ! -f "$pki/client.pfx" ]; then
-    bash "$root/tools/pki/gerar-pki-teste.sh" "$pki" "$KALVO_CERTIFICADO_SENHA" >/dev/null
+  if [ ! -f "$pki/client.pfx" ] || [ "$(cat "$pki/titular" 2>/dev/null)" != "$titular" ]; then
+    rm -rf "$pki"
+    bash "$root/tools/pki/gerar-pki-teste.sh" "$pki" "$KALVO_CERTIFICADO_SENHA" "$titular" >/dev/null
+    echo "$titular" > "$pki/titular"
   fi
   cert_args=(--certificado "$pki/client.pfx")
 fi
@@ -88,7 +94,7 @@ trap 'exit 129' HUP
 if [ -x "$sim" ] && [ -f "$pki/server.pfx" ]; then
   log="$demo/reinf-sim.log"
   : >"$log"
-  REINF_SIM_SENHA="$KALVO_CERTIFICADO_SENHA" "$sim" --pki "$pki" --port 0 --state "$demo/reinf-sim.db" >"$log" 2>&1 &
+  REINF_SIM_SENHA="$KALVO_CERTIFICADO_SENHA" "$sim" --pki "$pki" "${procuracoes[@]}" --port 0 --state "$demo/reinf-sim.db" >"$log" 2>&1 &
   sim_pid=$!
   port=""
   for _ in $(seq 1 100); do

@@ -5,6 +5,7 @@
 #include "db/SharedRoutines.h"
 #include "db/TransactionGuard.h"
 #include "db/Value.h"
+#include "reinf/documents/Cnpj.h"
 
 #include <algorithm>
 #include <cctype>
@@ -274,7 +275,13 @@ double ApuracaoCadastro::criar(int empresa, const DateTime& competencia, std::op
     q.open();
     if (q.eof())
         throw std::runtime_error("Empresa " + codigo + " não encontrada.");
-    const std::string raiz = digitos(q.field("cgc").asString()).substr(0, 8);
+    // The company's CNPJ goes into every event of the apuração: a wrong one is refused here, not by the authority.
+    std::string raiz;
+    try {
+        raiz = Cnpj::ler(q.field("cgc").asString()).raiz();
+    } catch (const std::invalid_argument& e) {
+        throw std::runtime_error("A empresa " + codigo + " tem o CNPJ cadastrado inválido. " + e.what());
+    }
 
     // A branch reports through its head office: the list of companies offered for apurações leaves branches out.
     q.setSql("SELECT f.codigo_empresa FROM kalvo_fis.filial f WHERE f.codigo_empresa_filial = :empresa "
@@ -291,7 +298,7 @@ double ApuracaoCadastro::criar(int empresa, const DateTime& competencia, std::op
     // a second company of the same root with apurações of its own would declare the same events again.
     q.setSql("SELECT MIN(a.codigo_empresa) AS empresa FROM kalvo_fis.reinf_apuracao a "
              "JOIN kalvo_fis.empresa em ON em.codigo_empresa = a.codigo_empresa "
-             "WHERE a.codigo_empresa <> :empresa AND substr(so_numero(em.cgc), 1, 8) = :raiz");
+             "WHERE a.codigo_empresa <> :empresa AND substr(so_cnpj(em.cgc), 1, 8) = :raiz");
     q.param("empresa") = empresa;
     q.param("raiz") = raiz;
     q.open();

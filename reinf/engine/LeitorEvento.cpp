@@ -18,7 +18,7 @@ std::string LeitorEvento::colunasCabecalho() {
            "       1 proc_emi,\n"
            "       buscaversaoreinf(a.data_inicial) ver_proc,\n"
            "       0 tp_insc,\n"
-           "       so_numero(em.cgc) nr_insc";
+           "       so_cnpj(em.cgc) nr_insc";
 }
 
 void LeitorEvento::executarPacote(const std::string& procedimento, double idApuracao, const db::Value& idEvento) {

@@ -13,9 +13,9 @@ using L = LeitorEvento;
 // Header, one row per event: the common identification columns, the establishment and the beneficiary.
 std::string sqlCabecalho(const std::string& t) {
     return "select " + L::colunasCabecalho() + ",\n"
-           "       0 tp_InscEstab, so_numero(em_linha.cgc) nr_InscEstab,\n"
+           "       0 tp_InscEstab, so_cnpj(em_linha.cgc) nr_InscEstab,\n"
            "       coalesce(case coalesce(ent.tipo_entidade, 'F') when 'F' then 1 else 0 end, 0) tp_InscProd,\n"
-           "       so_numero(coalesce(ent.cpf_cnpj, '0')) nr_InscProd, ent.nome nome_Prod,\n"
+           "       so_cnpj(coalesce(ent.cpf_cnpj, '0')) nr_InscProd, ent.nome nome_Prod,\n"
            "       max(r.codigo_empresa) ideEvtAdic,\n"
            "       case when coalesce(ent.uf, 'EX') = 'EX'\n"
            "            then (select p.codigo_siscomex from kalvo_fis.pais p where p.id_pais = ent.id_pais) end paisResidExt\n"

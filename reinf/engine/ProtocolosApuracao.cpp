@@ -55,17 +55,17 @@ std::string sqlProtocolos(const db::Dialect& dialect)
            "ON ps.id_reinf_processo_suspensao = ap.id_reinf_processo_suspensao "
            "JOIN kalvo_fis.reinf_processo p ON p.id_reinf_processo = ps.id_reinf_processo "
            "WHERE " + listavel("e") + " AND e.tipo_evento = 'R1070'"
-           " UNION ALL SELECT DISTINCT " + colunas("3", dialect.concat("'Cnpj: '", "formata_cnpj(so_numero(f.cgc))")) +
+           " UNION ALL SELECT DISTINCT " + colunas("3", dialect.concat("'Cnpj: '", "formata_cnpj(so_cnpj(f.cgc))")) +
            "JOIN kalvo_fis.reinf_servicos_tomados s ON s.id_reinf_evento = e.id_reinf_evento "
            "JOIN kalvo_mat.item_entrada i ON i.sequencial_item_entrada = s.sequencial_item_entrada "
            "JOIN kalvo_mat.nota_entrada n ON n.sequencial_nota_entrada = i.sequencial_nota_entrada "
            "JOIN kalvo_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor "
            "WHERE " + listavel("e") + " AND e.tipo_evento = 'R2010'"
-           " UNION ALL SELECT " + colunas("4", dialect.concat("'Cnpj: '", "formata_cnpj(so_numero(em.cgc))")) +
+           " UNION ALL SELECT " + colunas("4", dialect.concat("'Cnpj: '", "formata_cnpj(so_cnpj(em.cgc))")) +
            "JOIN kalvo_fis.reinf_2050 r ON r.id_reinf_evento = e.id_reinf_evento "
            "JOIN kalvo_fis.empresa em ON em.codigo_empresa = r.codigo_empresa "
            "WHERE " + listavel("e") + " AND e.tipo_evento = 'R2050'"
-           " UNION ALL SELECT " + colunas("5", dialect.concat("'Cnpj: '", "formata_cnpj(so_numero(em.cgc))")) +
+           " UNION ALL SELECT " + colunas("5", dialect.concat("'Cnpj: '", "formata_cnpj(so_cnpj(em.cgc))")) +
            "JOIN kalvo_fis.reinf_2060 r ON r.id_reinf_evento = e.id_reinf_evento "
            "JOIN kalvo_fis.empresa em ON em.codigo_empresa = r.codigo_empresa "
            "WHERE " + listavel("e") + " AND e.tipo_evento = 'R2060'"

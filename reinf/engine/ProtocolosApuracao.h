@@ -25,7 +25,7 @@ namespace kalvo::reinf {
 // are not listed. The transmitting user of every line is the apuração's (usuario_transmissao), not the event's.
 //
 // Works on the database given (not owned; it must outlive this object) with plain reads; the formatted CNPJ comes
-// from the SQL functions so_numero and formata_cnpj of the server package, which must be available on the
+// from the SQL functions so_cnpj and formata_cnpj of the server package, which must be available on the
 // connection (registered on SQLite, created by the schema scripts on PostgreSQL). An unknown apuração gives no rows.
 // Database failures pass unchanged (db::DatabaseError).
 class ProtocolosApuracao {

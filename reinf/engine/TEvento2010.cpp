@@ -108,9 +108,9 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
     auto cab = L::consulta(
         "select " + L::colunasCabecalho() + ",\n"
         "       0 tp_InscEstab,\n"
-        "       so_numero(em_nt.cgc) nr_InscEstab,\n"
+        "       so_cnpj(em_nt.cgc) nr_InscEstab,\n"
         "       0 ind_Obra,\n"
-        "       so_numero(f.cgc) cnpj_Prestador,\n"
+        "       so_cnpj(f.cgc) cnpj_Prestador,\n"
         "       sum(ie.valor_total) vlr_TotalBruto,\n"
         "       sum(ie.prev_base_calculo) vlr_TotalBaseRet,\n"
         "       sum(coalesce(ie.prev_retencao_principal,0) - coalesce(ie.prev_retencao_subcontratado,0))\n"

@@ -40,7 +40,7 @@ void TEvento2050::carregarDados(TEventos& pEventos, double pIdReinf2050) {
     auto cab = L::consulta(
         "select " + L::colunasCabecalho() + ",\n"
         "       0 tp_InscEstab,\n"
-        "       so_numero(em_2050.cgc) nr_InscEstab,\n"
+        "       so_cnpj(em_2050.cgc) nr_InscEstab,\n"
         "       coalesce(i.receita,0) vlr_RecBrutaTotal,\n"
         "       r.valor_contribuicao vlr_CPApur,\n"
         "       r.valor_contribuicao_gilrat vlr_RatApur,\n"

@@ -42,9 +42,9 @@ void TEvento2055::carregarDados(TEventos& pEventos, double pIdReinf2055) {
     auto cab = L::consulta(
         "select " + L::colunasCabecalho() + ",\n"
         "       0 tp_InscEstab,\n"
-        "       so_numero(em_2055.cgc) nr_InscEstab,\n"
+        "       so_cnpj(em_2055.cgc) nr_InscEstab,\n"
         "       coalesce(r.tipo_inscricao,1) - 1 tp_InscProd,\n"
-        "       so_numero(coalesce(r.numero_inscricao,'0')) nr_InscProd,\n"
+        "       so_cnpj(coalesce(r.numero_inscricao, '0')) nr_InscProd,\n"
         "       r.id_reinf_2055\n"
         "  from kalvo_fis.reinf_apuracao a\n"
         "  join kalvo_fis.reinf_evento e on a.id_reinf_apuracao = e.id_reinf_apuracao\n"

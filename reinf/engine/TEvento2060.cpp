@@ -42,7 +42,7 @@ void TEvento2060::carregarDados(TEventos& pEventos, double pIdReinf2060) {
     auto cab = L::consulta(
         "select " + L::colunasCabecalho() + ",\n"
         "       r.tipo_inscricao - 1 tp_InscEstab,\n"
-        "       so_numero(em_2060.cgc) nr_InscEstab,\n"
+        "       so_cnpj(em_2060.cgc) nr_InscEstab,\n"
         "       coalesce(i.receita,0) vlr_RecBrutaTotal,\n"
         "       coalesce(i.contribuicao,0) vlr_CPApurTotal,\n"
         "       coalesce(p.suspensa,0) vlr_CPRBSuspTotal,\n"

@@ -31,7 +31,7 @@ void TEvento2098::carregarDados(TEventos& pEventos, double pIdEvento) const {
     lista.Clear();
     auto q = TGenericReinf::getInstance().getDataSet(
         "select e.id_reinf_evento id, a.data_inicial per_Apur, 1 proc_emi, buscaversaoreinf(a.data_inicial) ver_proc,\n"
-        "       0 tp_insc, so_numero(em.cgc) nr_insc\n"
+        "       0 tp_insc, so_cnpj(em.cgc) nr_insc\n"
         "  from kalvo_fis.reinf_evento e\n"
         "  join kalvo_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
         "  join kalvo_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"

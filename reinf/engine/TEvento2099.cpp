@@ -101,7 +101,7 @@ void TEvento2099::carregarDados(TEventos& pEventos, double pIdEvento) const {
     for (std::size_t i = 0; i < std::size(kIndicadores); ++i) indicadores += ",\n" + sqlIndicador(i);
     auto q = registro.getDataSet(
         "select e.id_reinf_evento id, a.data_inicial per_Apur, 1 proc_emi, buscaversaoreinf(a.data_inicial) ver_proc,\n"
-        "       0 tp_insc, so_numero(em.cgc) nr_insc, a.contato_nome, a.contato_cpf, a.contato_tel_celular,\n"
+        "       0 tp_insc, so_cnpj(em.cgc) nr_insc, a.contato_nome, a.contato_cpf, a.contato_tel_celular,\n"
         "       a.contato_email" + indicadores + "\n"
         "  from kalvo_fis.reinf_evento e\n"
         "  join kalvo_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao\n"

@@ -11,7 +11,7 @@ using L = LeitorEvento;
 
 const std::string kCabecalho =
     "select " + L::colunasCabecalho() + ",\n"
-    "       0 tp_InscEstab, so_numero(em_4040.cgc) nr_InscEstab, em_4040.codigo_empresa ideEvtAdic\n"
+    "       0 tp_InscEstab, so_cnpj(em_4040.cgc) nr_InscEstab, em_4040.codigo_empresa ideEvtAdic\n"
     "  from kalvo_fis.reinf_apuracao a\n"
     "  join kalvo_fis.reinf_evento e on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
     "  join kalvo_fis.reinf_4040 r on e.id_reinf_evento = r.id_reinf_evento\n"

@@ -11,9 +11,9 @@ using L = LeitorEvento;
 
 const std::string kCabecalho =
     "select " + L::colunasCabecalho() + ",\n"
-    "       0 tp_InscEstab, so_numero(em_4080.cgc) nr_InscEstab,\n"
+    "       0 tp_InscEstab, so_cnpj(em_4080.cgc) nr_InscEstab,\n"
     "       coalesce(case coalesce(ent.tipo_entidade, 'F') when 'F' then 1 else 0 end, 0) tp_InscProd,\n"
-    "       so_numero(coalesce(ent.cpf_cnpj, '0')) nr_InscProd, ent.nome nome_Prod, ent.codigo_entidade ideEvtAdic\n"
+    "       so_cnpj(coalesce(ent.cpf_cnpj, '0')) nr_InscProd, ent.nome nome_Prod, ent.codigo_entidade ideEvtAdic\n"
     "  from kalvo_fis.reinf_apuracao a\n"
     "  join kalvo_fis.reinf_evento e on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
     "  join kalvo_fis.reinf_4080 r on e.id_reinf_evento = r.id_reinf_evento\n"

@@ -88,7 +88,7 @@ void TEvento4099::carregarDados(TEventos& pEventos, double pIdEvento, bool pReab
     lista.Clear();
     auto q = TGenericReinf::getInstance().getDataSet(
         "select e.id_reinf_evento id, a.data_inicial per_Apur, 1 proc_emi, buscaversaoreinf(a.data_inicial) ver_proc,\n"
-        "       0 tp_insc, so_numero(em.cgc) nr_insc, a.contato_nome, a.contato_cpf, a.contato_tel_celular,\n"
+        "       0 tp_insc, so_cnpj(em.cgc) nr_insc, a.contato_nome, a.contato_cpf, a.contato_tel_celular,\n"
         "       a.contato_email\n"
         "  from kalvo_fis.reinf_evento e\n"
         "  join kalvo_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao\n"

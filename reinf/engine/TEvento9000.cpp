@@ -91,7 +91,7 @@ void TEvento9000::carregarDados(TEventos& pEventos, double vIdEvento) const {
     lista.Clear();
     auto q = TGenericReinf::getInstance().getDataSet(
         "select er.id_reinf_evento ID, 1 proc_emi, buscaversaoreinf(a.data_inicial) ver_proc,\n"
-        "       0 tp_insc, so_numero(em.cgc) nr_insc,\n"
+        "       0 tp_insc, so_cnpj(em.cgc) nr_insc,\n"
         "       substr(ev.tipo_evento, 1, 1) || '-' || substr(ev.tipo_evento, 2, 10) tp_Evento,\n"
         "       coalesce(nullif(trim(ev.numero_recibo), ''), trim(ev.numero_protocolo)) nr_RecEvt,\n"
         "       a.data_inicial per_Apur\n"

@@ -1,5 +1,7 @@
 #include "reinf/server/ApuracaoReinf.h"
 
+#include "reinf/documents/Cnpj.h"
+
 #include "db/DatabaseError.h"
 
 #include <cctype>
@@ -38,10 +40,12 @@ ApuracaoReinf ApuracaoReinf::carregar(db::Database& db, double idApuracao) {
     if (row[2].isNull())
         throw DatabaseError("A apuração REINF " + textoChave(idApuracao) + " não tem competência informada.");
     a.dataInicial_ = row[2].asDateTime();
-    std::string digitos = somenteDigitos(row[3].asString());
-    if (digitos.size() < 8)
+    // The root as so_cnpj gives it, so that it compares with substr(so_cnpj(em.cgc),1,8) in the statements; an
+    // alphanumeric CNPJ keeps its letters.
+    const std::string inscricao = Cnpj::normalizar(row[3].asString());
+    if (inscricao.size() < 8)
         throw DatabaseError("A empresa " + textoChave(a.codigoEmpresa_) + " da apuração não tem CNPJ cadastrado.");
-    a.raizCnpj_ = digitos.substr(0, 8);
+    a.raizCnpj_ = inscricao.substr(0, 8);
     return a;
 }
 

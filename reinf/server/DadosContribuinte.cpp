@@ -51,7 +51,7 @@ void DadosContribuinte::apurar(db::Database& db, const db::ProcParams& params) {
         "select max(a.id_reinf_apuracao)\n"
         "  from kalvo_fis.reinf_apuracao a, kalvo_fis.empresa em\n"
         " where em.codigo_empresa = a.codigo_empresa\n"
-        "   and substr(so_numero(em.cgc),1,8) = :raiz_cnpj\n"
+        "   and substr(so_cnpj(em.cgc),1,8) = :raiz_cnpj\n"
         "   and a.id_reinf_apuracao <= :id\n"
         "   and exists (select 1 from kalvo_fis.reinf_evento e\n"
         "                where e.id_reinf_apuracao = a.id_reinf_apuracao\n"

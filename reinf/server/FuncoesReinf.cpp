@@ -2,6 +2,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/ServerPackageRegistry.h"
+#include "reinf/documents/Cnpj.h"
 #include "reinf/server/ApuracaoReinf.h"
 
 #include <cstdio>
@@ -104,7 +105,7 @@ Value FuncoesReinf::primeiraTransmissaoR1000(Database& db, const std::vector<Val
                          "  from kalvo_fis.empresa base, kalvo_fis.empresa em, kalvo_fis.reinf_apuracao a,\n"
                          "       kalvo_fis.reinf_evento e\n"
                          " where base.codigo_empresa = :empresa\n"
-                         "   and substr(so_numero(em.cgc),1,8) = substr(so_numero(base.cgc),1,8)\n"
+                         "   and substr(so_cnpj(em.cgc),1,8) = substr(so_cnpj(base.cgc),1,8)\n"
                          "   and a.codigo_empresa = em.codigo_empresa\n"
                          "   and e.id_reinf_apuracao = a.id_reinf_apuracao\n"
                          "   and e.tipo_evento = 'R1000' and e.situacao_rfb in ('A','P')",
@@ -121,7 +122,7 @@ Value FuncoesReinf::habilitarDadosContribuinte(Database& db, const std::vector<V
                          "                              from kalvo_fis.empresa em, kalvo_fis.empresa eo,\n"
                          "                                   kalvo_fis.reinf_apuracao ao, kalvo_fis.reinf_evento e\n"
                          "                             where em.codigo_empresa = a.codigo_empresa\n"
-                         "                               and substr(so_numero(eo.cgc),1,8) = substr(so_numero(em.cgc),1,8)\n"
+                         "                               and substr(so_cnpj(eo.cgc),1,8) = substr(so_cnpj(em.cgc),1,8)\n"
                          "                               and ao.codigo_empresa = eo.codigo_empresa\n"
                          "                               and ao.data_inicial > a.data_inicial\n"
                          "                               and e.id_reinf_apuracao = ao.id_reinf_apuracao\n"
@@ -146,6 +147,11 @@ Value FuncoesReinf::soNumero(Database&, const std::vector<Value>& args) {
     return Value(somenteDigitos(args[0].asString()));
 }
 
+Value FuncoesReinf::soCnpj(Database&, const std::vector<Value>& args) {
+    if (args.at(0).isNull()) return Value::null();
+    return Value(Cnpj::normalizar(args[0].asString()));
+}
+
 Value FuncoesReinf::formataCnpj(Database&, const std::vector<Value>& args) {
     if (args.at(0).isNull()) return Value::null();
     return Value(formatarCnpj(args[0].asString()));
@@ -157,6 +163,8 @@ Value FuncoesReinf::mensagemErro(Database&, const std::vector<Value>& args) {
 }
 
 std::string FuncoesReinf::formatarCnpj(const std::string& texto) {
+    // An alphanumeric CNPJ keeps its letters; every other text is formatted from its digits, as always.
+    if (const auto cnpj = Cnpj::tentar(texto); cnpj && cnpj->alfanumerico()) return cnpj->formatado();
     std::string d = somenteDigitos(texto);
     if (d.size() == 11)
         return d.substr(0, 3) + "." + d.substr(3, 3) + "." + d.substr(6, 3) + "-" + d.substr(9, 2);
@@ -211,6 +219,7 @@ void FuncoesReinf::registrar() {
     r.registerFunction("habilitardadoscontribuinte", 2, &FuncoesReinf::habilitarDadosContribuinte);
     r.registerFunction("habilitarvalidadecontribuinte", 2, &FuncoesReinf::habilitarValidadeContribuinte);
     r.registerFunction("so_numero", 1, &FuncoesReinf::soNumero);
+    r.registerFunction("so_cnpj", 1, &FuncoesReinf::soCnpj);
     r.registerFunction("formata_cnpj", 1, &FuncoesReinf::formataCnpj);
     r.registerFunction("pkg_erro_mensagem_erro", 1, &FuncoesReinf::mensagemErro);
 }

@@ -29,9 +29,13 @@ namespace kalvo::reinf {
 //     (its data would then be older than what the tax authority holds); 0 otherwise or for an unknown apuração.
 //   habilitarvalidadecontribuinte(empresa, id): 1 when habilitardadoscontribuinte gives 1 and the apuração has
 //     no authorised R-1000 of its own (an accepted validity is changed by a later apuração); else 0.
-//   so_numero(texto): the digits of the text; null for null.
-//   formata_cnpj(texto): 11 digits as a CPF "999.999.999-99"; 12 to 14 digits (left-padded with zeros) as a
-//     CNPJ "99.999.999/9999-99"; anything else as its digits; null for null.
+//   so_numero(texto): the digits of the text; null for null. For CPFs and numbers only: a CNPJ may hold letters.
+//   so_cnpj(texto): a CNPJ (or CPF) column's text as the documents carry it: its letters and digits, letters in
+//     capitals ("12.abc.345/0001-88" -> "12ABC345000188"; numeric ones give their digits, as so_numero); null
+//     for null. Every comparison of CNPJ roots and every inscription written into a document goes through it.
+//   formata_cnpj(texto): a valid alphanumeric CNPJ as "12.ABC.345/0001-88"; otherwise from the digits: 11 as a
+//     CPF "999.999.999-99"; 12 to 14 (left-padded with zeros) as a CNPJ "99.999.999/9999-99"; anything else as
+//     its digits; null for null.
 //   pkg_erro_mensagem_erro(texto): the text the user reads for a technical error message: the first message
 //     only (server prefixes "ORA-nnnnn: ", "ERROR:"/"ERRO:" and the lines from "CONTEXT"/"DETAIL"/"HINT" on
 //     removed), and the integrity failures of both backends in Portuguese:
@@ -53,6 +57,7 @@ public:
     static db::Value habilitarDadosContribuinte(db::Database& db, const std::vector<db::Value>& args);
     static db::Value habilitarValidadeContribuinte(db::Database& db, const std::vector<db::Value>& args);
     static db::Value soNumero(db::Database& db, const std::vector<db::Value>& args);
+    static db::Value soCnpj(db::Database& db, const std::vector<db::Value>& args);
     static db::Value formataCnpj(db::Database& db, const std::vector<db::Value>& args);
     static db::Value mensagemErro(db::Database& db, const std::vector<db::Value>& args);
 

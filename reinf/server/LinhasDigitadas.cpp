@@ -51,7 +51,7 @@ void LinhasDigitadas::gerarEventos(db::Database& db, const db::ProcParams& param
     auto estranhas = db.execute("select min(l.codigo_empresa) from " + d.tabela + " l\n" +
                                     "  left join kalvo_fis.empresa em on em.codigo_empresa = l.codigo_empresa\n"
                                     " where" + livres + "\n"
-                                    "   and (em.codigo_empresa is null or substr(so_numero(em.cgc),1,8) <> :raiz_cnpj)",
+                                    "   and (em.codigo_empresa is null or substr(so_cnpj(em.cgc),1,8) <> :raiz_cnpj)",
                                 [&] {
                                     db::Params p = chave;
                                     p["raiz_cnpj"] = Value(apuracao.raizCnpj());

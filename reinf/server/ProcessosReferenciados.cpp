@@ -73,7 +73,7 @@ void ProcessosReferenciados::apurar(db::Database& db, const db::ProcParams& para
         "  join kalvo_fis.reinf_processo_suspensao ps on ps.id_reinf_processo_suspensao = ap.id_reinf_processo_suspensao\n"
         "  join kalvo_fis.reinf_apuracao a on a.id_reinf_apuracao = e.id_reinf_apuracao\n"
         "  join kalvo_fis.empresa em on em.codigo_empresa = a.codigo_empresa\n"
-        " where substr(so_numero(em.cgc),1,8) = :raiz_cnpj and e.situacao_rfb in ('A','P')\n"
+        " where substr(so_cnpj(em.cgc),1,8) = :raiz_cnpj and e.situacao_rfb in ('A','P')\n"
         " order by e.id_reinf_evento desc";
     auto anteriores = db.execute(registros, {{"raiz_cnpj", Value(apuracao.raizCnpj())}});
 

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/TransactionGuard.h"
+#include "reinf/documents/Cnpj.h"
 #include "reinf/server/ApuracaoReinf.h"
 #include "reinf/server/EventoReinf.h"
 
@@ -56,7 +57,7 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
         "  join kalvo_mat.fornecedor f on f.codigo_fornecedor = ne.codigo_fornecedor\n"
         "  left join kalvo_ven.entidade ent on ent.id_entidade = f.id_entidade\n"
         " where ne.rural_indicativo_aquisicao is not null\n"
-        "   and substr(so_numero(em.cgc),1,8) = :raiz_cnpj\n"
+        "   and substr(so_cnpj(em.cgc),1,8) = :raiz_cnpj\n"
         "   and ne.data_emissao >= :inicio and ne.data_emissao < :fim\n"
         " order by ne.codigo_empresa, inscricao, ne.rural_indicativo_aquisicao, ne.sequencial_nota_entrada",
         filtro);
@@ -69,9 +70,9 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
         "    or (r.id_reinf_apuracao <> :id and a.data_inicial >= :inicio and a.data_inicial < :fim)",
         {{"id", apuracao.id()}, {"inicio", filtro["inicio"]}, {"fim", filtro["fim"]}});
 
-    using Produtor = std::pair<double, std::string>; // establishment, inscription digits
+    using Produtor = std::pair<double, std::string>; // establishment, inscription (CPF or CNPJ, letters kept)
     std::map<Produtor, bool> jaReportado;
-    for (const auto& r : reportados.rows) jaReportado[{r[0].asDouble(), somenteDigitos(r[1].asString())}] = true;
+    for (const auto& r : reportados.rows) jaReportado[{r[0].asDouble(), Cnpj::normalizar(r[1].asString())}] = true;
 
     std::map<Produtor, std::map<int, Aquisicao>> producao;
     std::map<Produtor, std::string> inscricaoCadastrada; // as the registration writes it, for the screen's look-up
@@ -80,7 +81,7 @@ void ProducaoRural::apurar(db::Database& db, const db::ProcParams& params) {
         if (tipo < 1 || tipo > 7)
             throw db::DatabaseError("Nota de entrada " + r[8].asString() + ": tipo de aquisição de produção rural " +
                                     r[2].asString() + " inválido (deve ser de 1 a 7).");
-        Produtor p{r[0].asDouble(), somenteDigitos(r[1].asString())};
+        Produtor p{r[0].asDouble(), Cnpj::normalizar(r[1].asString())};
         inscricaoCadastrada.emplace(p, r[1].asString());
         if (jaReportado.count(p)) continue;
         Aquisicao& a = producao[p][tipo];

@@ -37,12 +37,13 @@ namespace kalvo::reinf {
 //   habilitardadoscontribuinte(empresa, id_apuracao)    -> 0/1  ...habilitarDadosContribuinte
 //   habilitarvalidadecontribuinte(empresa, id_apuracao) -> 0/1  ...habilitarValidadeContribuinte
 //   so_numero(texto)                                -> text  KALVO.so_numero
+//   so_cnpj(texto)                                  -> text  KALVO.so_cnpj
 //   formata_cnpj(texto)                             -> text  KALVO.formata_cnpj
 //   pkg_erro_mensagem_erro(texto)                   -> text  kalvo.pkg_erro.mensagem_erro
 //
 // So "select kalvo_fis.pkg_reinf_apuracao.buscaversaoreinf(a.data_inicial) from dual" is written
 // "select buscaversaoreinf(a.data_inicial) ..." and runs unchanged on both backends. On SQLite the functions
-// are registered here; on PostgreSQL the script sql/postgresql/600_pkg_reinf_apuracao.sql creates them in
+// are registered here; on PostgreSQL the scripts sql/postgresql/600_pkg_reinf_apuracao.sql and 605_cnpj_alfanumerico.sql create them in
 // their schemas (kalvo_fis.buscaversaoreinf, kalvo.so_numero, kalvo.pkg_erro_mensagem_erro, ...) and a
 // same-named copy in schema public, so the plain name resolves through the default search path. The data
 // argument accepts a date, a timestamp or a "YYYY-MM-DD[ HH:MM:SS]" text; a null argument gives null.

@@ -30,7 +30,7 @@ void ServicosTomados::apurar(db::Database& db, const db::ProcParams& params) {
         "  from kalvo_mat.item_entrada ie\n"
         "  join kalvo_mat.nota_entrada ne on ne.sequencial_nota_entrada = ie.sequencial_nota_entrada\n"
         "  join kalvo_fis.empresa em on em.codigo_empresa = ne.codigo_empresa\n"
-        " where substr(so_numero(em.cgc),1,8) = :raiz_cnpj\n"
+        " where substr(so_cnpj(em.cgc),1,8) = :raiz_cnpj\n"
         "   and ne.data_emissao >= :inicio and ne.data_emissao < :fim\n"
         "   and exists (select 1 from kalvo_mat.item_entrada ic\n"
         "                where ic.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"

@@ -27,6 +27,8 @@ EMPRESAS = [
     (2, "Laticínios Serra Azul S.A. - Filial Ribeirão Preto", "41.872.596/0002-88", "SP", 3),
     (3, "Serra Azul Distribuidora de Alimentos", "41.872.596/0003-69", "SP", 1),
     (4, "Transportadora Rio Claro Ltda", "27615043000138", "MG", 4),
+    # A company registered after July 2026, with an alphanumeric CNPJ (IN RFB 2.229/2024).
+    (5, "Queijaria Vale Verde Ltda", "R7.XK4.M2P/0001-09", "MG", 4),
 ]
 FILIAIS = [(1, 2, 0), (1, 3, 1)]
 
@@ -43,6 +45,9 @@ ENTIDADES = [
     (9, 1009, "J", "46.381.729/0001-56", "Cooperativa Agro Vale", "Agro Vale", "SP", 1, 3, 1),
     (10, 1010, "J", "55.290.461/0001-38", "Sítio Boa Vista Agropecuária Ltda", "Boa Vista", "MG", 1, 4, 1),
     (11, 1011, "F", "825.193.746-91", "Mariana Costa Ribeiro", None, "SP", 1, 1, 0),
+    # Suppliers with alphanumeric CNPJs, one punctuated and one bare.
+    (12, 1012, "J", "9T.QW3.E5R/0001-17", "Tecnova Higienização Industrial Ltda", "Tecnova", "MG", 1, 4, 1),
+    (13, 1013, "J", "B4CD8F2G000102", "Ábaco Assessoria Contábil Ltda", "Ábaco", "SP", 1, 2, 1),
 ]
 PECUARISTAS = [(1, 8, "0012345670001", "Fazenda Santa Clara"), (2, 10, "0023456780002", "Sítio Boa Vista")]
 FUNCIONARIOS = [(1, 7, 1, "000107", "A"), (2, 11, 1, "000111", "D")]
@@ -57,6 +62,8 @@ FORNECEDORES = [
     (106, 6, "482.615.937-46", "Miguel Santos Oliveira", 0),
     (107, 8, "734.286.159-64", "José Antônio Prado", 0),
     (108, 10, "55.290.461/0001-38", "Sítio Boa Vista Agropecuária Ltda", 0),
+    (109, 12, "9T.QW3.E5R/0001-17", "Tecnova Higienização Industrial Ltda", 0),
+    (110, 13, "B4CD8F2G000102", "Ábaco Assessoria Contábil Ltda", 0),
 ]
 CATEGORIAS = [(1, "Serviços tomados com retenção de INSS"), (2, "Serviços profissionais"),
               (3, "Aquisição de produção rural"), (4, "Mercadorias para revenda")]
@@ -196,6 +203,15 @@ def build_notas():
     n.nota(2, 101, 1, "NFS", "A", numero, "2026-08-31", [servico(1, 3000, "100000001")])
     numero += 1
     n.nota(2, 101, 1, "NFS", "A", numero, "2026-09-01", [servico(1, 3500, "100000001")])
+    # The company with an alphanumeric CNPJ: cleaning with the INSS retention (R-2010) and the federal
+    # retentions (R-4020), and accounting consultancy (R-4020), both from suppliers with alphanumeric CNPJs.
+    for month in MONTHS:
+        numero += 1
+        n.nota(5, 109, 1, "NFS", "A", numero, month + "-06", [servico(1, 7000, "100000001")],
+               tributos=[(1, 7000, "1"), (2, 7000, "1"), (3, 7000, "3"), (4, 7000, "0.65")])
+        numero += 1
+        n.nota(5, 110, 2, "NFS", "E", numero, month + "-21", [servico(6, 9000)],
+               tributos=[(1, 9000, "1.5"), (2, 9000, "1"), (3, 9000, "3"), (4, 9000, "0.65")])
     return n
 
 
@@ -217,7 +233,8 @@ def insert(table, cols, rows):
 def demo_sql():
     n = build_notas()
     out = ["-- Demonstration data: a fictional dairy group (head office, branch, associated company), a company of\n"
-           "-- another CNPJ root, their suppliers and three months of entry invoices (2026-08 to 2026-10).\n"
+           "-- another CNPJ root, a company with an alphanumeric CNPJ, their suppliers and three months of entry\n"
+           "-- invoices (2026-08 to 2026-10).\n"
            "-- Loaded once by \"kalvo-reinf demo\"; the row demo.versao of kalvo_fis.reinf_configuracao marks it.\n\n"]
     out.append(insert("kalvo_fin.cidade", ["id_cidade", "nome", "uf", "codigo_municipio_ibge"], CIDADES))
     out.append(insert("kalvo_fis.pais", ["id_pais", "nome", "codigo_siscomex"], PAISES))

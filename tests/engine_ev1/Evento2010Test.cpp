@@ -52,7 +52,7 @@ TEST_P(Evento2010Test, DemoGroupsGiveValidDocumentsWithTheTotalsOfTheLinkedItems
             EXPECT_EQ(prest.cnpjPrestador.size(), 14u);
             EXPECT_EQ(evt.ideEvento.perApur, "2026-08");
             EXPECT_EQ(evt.infoServTom.ideEstabObra.nrInscEstab,
-                      db().execute("select so_numero(cgc) from kalvo_fis.empresa where codigo_empresa = :e",
+                      db().execute("select so_cnpj(cgc) from kalvo_fis.empresa where codigo_empresa = :e",
                                    {{"e", empresa}}).rows.at(0).at(0).asString());
             const std::string xml = conferir(evt);
             EXPECT_TRUE(contem(xml, "<perApur>2026-08</perApur>"));

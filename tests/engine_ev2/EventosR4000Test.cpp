@@ -64,12 +64,12 @@ TEST_P(EventosR4000Test, R4010OneDocumentPerEventWithItsNaturesAndPayments) {
         EXPECT_EQ(doc.Sequencial, int(id));
         EXPECT_EQ(doc.ideEvento.perApur, "2026-08");
         EXPECT_EQ(doc.ideEvento.procEmi, TprocEmi::peAplicEmpregador);
-        EXPECT_EQ(doc.ideContri.nrInsc, texto("select so_numero(cgc) from kalvo_fis.empresa where codigo_empresa = 1"));
+        EXPECT_EQ(doc.ideContri.nrInsc, texto("select so_cnpj(cgc) from kalvo_fis.empresa where codigo_empresa = 1"));
         EXPECT_EQ(doc.ideEstab.nrInscEstab,
-                  texto("select so_numero(em.cgc) from kalvo_fis.reinf_4010 r join kalvo_fis.empresa em on"
+                  texto("select so_cnpj(em.cgc) from kalvo_fis.reinf_4010 r join kalvo_fis.empresa em on"
                         " em.codigo_empresa = r.codigo_empresa where r.id_reinf_evento = :id", p));
         EXPECT_EQ(doc.ideEstab.ideBenef.cpfBenef,
-                  texto("select so_numero(ent.cpf_cnpj) from kalvo_fis.reinf_4010 r join kalvo_mat.fornecedor f on"
+                  texto("select so_cnpj(ent.cpf_cnpj) from kalvo_fis.reinf_4010 r join kalvo_mat.fornecedor f on"
                         " f.codigo_fornecedor = r.codigo_fornecedor join kalvo_ven.entidade ent on"
                         " ent.id_entidade = f.id_entidade where r.id_reinf_evento = :id", p));
         EXPECT_TRUE(doc.ideEstab.ideBenef.nmBenef.empty());
@@ -164,7 +164,7 @@ TEST_P(EventosR4000Test, R4020CarriesEveryWithholdingAndTheFixedIndicators) {
         auto& doc = eventos->ReinfEventos.R4020[0].evtRetPJ;
         const db::Params p{{"id", id}};
         EXPECT_EQ(doc.ideEstab.ideBenef.cnpjBenef,
-                  texto("select so_numero(ent.cpf_cnpj) from kalvo_fis.reinf_4020 r join kalvo_mat.fornecedor f on"
+                  texto("select so_cnpj(ent.cpf_cnpj) from kalvo_fis.reinf_4020 r join kalvo_mat.fornecedor f on"
                         " f.codigo_fornecedor = r.codigo_fornecedor join kalvo_ven.entidade ent on"
                         " ent.id_entidade = f.id_entidade where r.id_reinf_evento = :id", p));
         struct Soma { const char* coluna; double total = 0; };
@@ -235,7 +235,7 @@ TEST_P(EventosR4000Test, R4080OneDocumentPerPayingSource) {
         auto& doc = eventos->ReinfEventos.R4080[0].evtRetRec;
         const db::Params p{{"id", id}};
         EXPECT_EQ(doc.ideEstab.ideFont.cnpjFont,
-                  texto("select so_numero(cpf_cnpj) from kalvo_ven.entidade where id_entidade = :f", {{"f", fonte}}));
+                  texto("select so_cnpj(cpf_cnpj) from kalvo_ven.entidade where id_entidade = :f", {{"f", fonte}}));
         EXPECT_EQ(doc.ideEstab.ideFont.ideRend.Count(),
                   numero("select count(*) from kalvo_fis.reinf_4080 where id_reinf_evento = :id", p));
         double bruto = 0, ir = 0;

@@ -2,14 +2,23 @@
 
 #include "db/Query.h"
 #include "db/Value.h"
+#include "reinf/engine/SegredoSelado.h"
 
 namespace kalvo::test {
 
 void ScenarioFixture::iniciar(const std::vector<std::string>& argumentosSimulador)
 {
     const auto& pki = reinf::simtest::pki();
-    sim_ = std::make_unique<reinf::simtest::SimuladorProcesso>(argumentosSimulador);
+    // The client certificate is the head office's; the demo's other taxpayers (another numeric root and the
+    // company with an alphanumeric CNPJ) gave it a power of attorney. Any other taxpayer is refused.
+    std::vector<std::string> argumentos = argumentosSimulador;
+    for (const char* contribuinte : {"27615043", "R7XK4M2P"})
+        argumentos.insert(argumentos.end(), {"--procuracao", std::string(contribuinte) + ":41872596"});
+    sim_ = std::make_unique<reinf::simtest::SimuladorProcesso>(argumentos);
     cliOk({"demo", "--certificado", pki.arquivo("client.pfx")});
+    // The demo keeps the certificate password sealed: every send of the scenarios opens it from the seal.
+    for (const auto& linha : db().execute("SELECT dfe_senha_certificado FROM kalvo_nfe.parametros").rows)
+        EXPECT_TRUE(reinf::SegredoSelado::selado(linha.at(0).asString())) << "a senha do certificado não foi selada";
     for (const char* chave : {"ws.producao.host", "ws.homologacao.host", "ws.soap.producao.host",
                               "ws.soap.homologacao.host"})
         cliOk({"configurar", chave, sim_->url()});

@@ -11,7 +11,8 @@
 namespace kalvo::test {
 
 // One backend's database loaded by "kalvo-reinf demo" with the test PKI's client certificate, and a reinf-sim
-// started with `argumentosSimulador`, with the web-service settings pointed at it (through "configurar").
+// started with `argumentosSimulador` and the demo taxpayers' powers of attorney, with the web-service settings
+// pointed at it (through "configurar").
 class ScenarioFixture : public BackendParam {
 protected:
     void iniciar(const std::vector<std::string>& argumentosSimulador);

@@ -45,7 +45,7 @@ TEST_P(DemoApuracaoTest, ComputesEveryFamilyOfTheMonthFromTheErp) {
         "select count(*) from kalvo_mat.item_entrada ie\n"
         "  join kalvo_mat.nota_entrada ne on ne.sequencial_nota_entrada = ie.sequencial_nota_entrada\n"
         "  join kalvo_fis.empresa em on em.codigo_empresa = ne.codigo_empresa\n"
-        " where substr(so_numero(em.cgc),1,8) = (select substr(so_numero(cgc),1,8) from kalvo_fis.empresa\n"
+        " where substr(so_cnpj(em.cgc),1,8) = (select substr(so_cnpj(cgc),1,8) from kalvo_fis.empresa\n"
         "                                        where codigo_empresa = 1)\n"
         "   and ne.data_emissao >= :i and ne.data_emissao < :f\n"
         "   and exists (select 1 from kalvo_mat.item_entrada c where c.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"

@@ -49,23 +49,33 @@ TEST_P(FuncoesReinfTest, DigitsAndCnpjFormatting) {
     struct Caso {
         const char* entrada;
         const char* digitos;
+        const char* cnpj; // so_cnpj
         const char* formatado;
     };
-    const Caso casos[] = {{"12.345.678/0001-95", "12345678000195", "12.345.678/0001-95"},
-                          {"123.456.789-09", "12345678909", "123.456.789-09"},
-                          {"345678000195", "345678000195", "00.345.678/0001-95"},
-                          {"sem número", "", ""}};
+    const Caso casos[] = {
+        {"12.345.678/0001-95", "12345678000195", "12345678000195", "12.345.678/0001-95"},
+        {"123.456.789-09", "12345678909", "12345678909", "123.456.789-09"},
+        {"345678000195", "345678000195", "345678000195", "00.345.678/0001-95"},
+        {"sem número", "", "SEMNMERO", ""},
+        // The alphanumeric CNPJ keeps its letters in so_cnpj and in the formatted form; so_numero keeps its
+        // meaning (digits only), and an invalid alphanumeric text is formatted from its digits as always.
+        {"12.abc.345/0001-88", "12345000188", "12ABC345000188", "12.ABC.345/0001-88"},
+        {"12ABC34501DE35", "123450135", "12ABC34501DE35", "12.ABC.345/01DE-35"},
+        {"12.ABC.345/0001-89", "12345000189", "12ABC345000189", "123.450.001-89"},
+    };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.entrada);
-        auto rs = db().execute("select so_numero(:t), formata_cnpj(:t)", {{"t", Value(c.entrada)}});
+        auto rs = db().execute("select so_numero(:t), so_cnpj(:t), formata_cnpj(:t)", {{"t", Value(c.entrada)}});
         EXPECT_EQ(rs.rows[0][0].asString(), c.digitos);
-        EXPECT_EQ(rs.rows[0][1].asString(), c.formatado);
+        EXPECT_EQ(rs.rows[0][1].asString(), c.cnpj);
+        EXPECT_EQ(rs.rows[0][2].asString(), c.formatado);
     }
     fornecedor(1, "", "");
     db().execute("update kalvo_mat.fornecedor set cgc = null");
-    auto rs = db().execute("select so_numero(f.cgc), formata_cnpj(f.cgc) from kalvo_mat.fornecedor f");
+    auto rs = db().execute("select so_numero(f.cgc), so_cnpj(f.cgc), formata_cnpj(f.cgc) from kalvo_mat.fornecedor f");
     EXPECT_TRUE(rs.rows[0][0].isNull());
     EXPECT_TRUE(rs.rows[0][1].isNull());
+    EXPECT_TRUE(rs.rows[0][2].isNull());
 }
 
 TEST_P(FuncoesReinfTest, ErrorWordingIsTheSameOnBothBackends) {

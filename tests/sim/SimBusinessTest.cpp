@@ -177,7 +177,7 @@ TEST_F(SimBusiness, SecondOriginalOfAnActiveDeclarationIsRefusedUntilRetifiedOrE
     EXPECT_EQ(duplicata.cdRetorno, "1");
     EXPECT_EQ(duplicata.codResp, "MS1006");
     EXPECT_EQ(duplicata.dscResp, "Já existe na base da Receita um evento ativo com a mesma identificação (R-2010, "
-                                 "período 2025-02, estabelecimento 68000001000195, prestador 11222333000181; recibo " +
+                                 "período 2025-02, estabelecimento " + matriz("68000001") + ", prestador 11222333000181; recibo " +
                                      original.recibo + "): envie uma retificação ou exclua o anterior.");
     // Another provider is another declaration.
     const Retorno outro = enviar(porta(), r2010Assinado(kOutroPrestador));

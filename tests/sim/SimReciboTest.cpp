@@ -41,7 +41,7 @@ TEST(SimRecibos, QueryAnswersTheAcceptedEventsOfTheKeyOrNamesTheWrongParameter)
     const Caso casos[] = {
         {"evento de tabela", "R1000/1/" + nr, "1", {{id1000, "1"}}, ""},
         {"em ordem de recepção, o excluído com situação 3", chave, "1", {{idP1, "1"}, {idP2, "3"}}, ""},
-        {"filtrado pelas chaves", chave + "/1/" + nr + "000195/" + prestador2, "1", {{idP2, "3"}}, ""},
+        {"filtrado pelas chaves", chave + "/1/" + matriz(nr) + "/" + prestador2, "1", {{idP2, "3"}}, ""},
         {"a exclusão", "R9000/1/" + nr + "/" + per, "1", {{id9000, "1"}}, ""},
         {"outro período", "R2010/1/" + nr + "/2025-08", "0", {}, ""},
         {"outro contribuinte", "R2010/1/69000002/" + per, "0", {}, ""},

@@ -226,7 +226,7 @@ TEST_F(SimRoundTrip, SoapSendAnswersR5001AtOnceAndClosingIsConsultedForR5011)
         EXPECT_EQ(ws.EnvioLote.URL(), sim_->url() + "/WsREINF/RecepcaoLoteReinf.svc");
         const auto& lote = ws.EnvioLote.RetEnvioLote;
         EXPECT_EQ(lote.Status.cdStatus, 0);
-        EXPECT_EQ(lote.IdTransmissor, "12345678000195");
+        EXPECT_EQ(lote.IdTransmissor, "41872596000105");  // the client certificate's holder
         ASSERT_EQ(lote.evento.size(), 1u);
         EXPECT_EQ(lote.evento[0].Id, id2010);
         const auto& r5001 = lote.evento[0].evtTotal;

@@ -1,5 +1,9 @@
 #include "tests/sim/SimTestSupport.h"
 
+#include "reinf/documents/Cnpj.h"
+
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -67,6 +71,13 @@ const Pki& pki()
 
 SimuladorProcesso::SimuladorProcesso(std::vector<std::string> argumentos)
 {
+    // The test PKI's client certificate is the demonstration taxpayer's (41.872.596/0001-05). The tests of other
+    // rules send for many made-up taxpayers: unless a test names its own powers of attorney, the holder is
+    // everyone's attorney.
+    if (std::find(argumentos.begin(), argumentos.end(), "--procuracao") == argumentos.end()) {
+        argumentos.push_back("--procuracao");
+        argumentos.push_back("*:41872596");
+    }
     int fds[2];
     if (pipe(fds) != 0)
         throw std::runtime_error("pipe falhou");
@@ -269,6 +280,11 @@ const char* const kIdeFixo = "<tpAmb>2</tpAmb><procEmi>1</procEmi><verProc>Kalvo
 
 }  // namespace
 
+std::string matriz(const std::string& raiz)
+{
+    return raiz + "0001" + Cnpj::digitosVerificadores(raiz + "0001");
+}
+
 std::string r1000(const std::string& id, const std::string& nrInsc, const std::string& operacao)
 {
     return cabecalho("evtInfoContribuinte", "evtInfoContri", id) + "<ideEvento>" + kIdeFixo + "</ideEvento>" +
@@ -286,8 +302,8 @@ std::string r2010(const std::string& id, const std::string& nrInsc, const std::s
                                                      : "<indRetif>2</indRetif><nrRecibo>" + nrRecibo + "</nrRecibo>";
     return cabecalho("evtTomadorServicos", "evtServTom", id) + "<ideEvento>" + retificacao + "<perApur>" + perApur +
            "</perApur>" + kIdeFixo + "</ideEvento>" + ideContri(nrInsc) +
-           "<infoServTom><ideEstabObra><tpInscEstab>1</tpInscEstab><nrInscEstab>" + nrInsc +
-           "000195</nrInscEstab><indObra>0</indObra><idePrestServ><cnpjPrestador>" + cnpjPrestador + "</cnpjPrestador>"
+           "<infoServTom><ideEstabObra><tpInscEstab>1</tpInscEstab><nrInscEstab>" + matriz(nrInsc) +
+           "</nrInscEstab><indObra>0</indObra><idePrestServ><cnpjPrestador>" + cnpjPrestador + "</cnpjPrestador>"
            "<vlrTotalBruto>1000,00</vlrTotalBruto><vlrTotalBaseRet>1000,00</vlrTotalBaseRet><vlrTotalRetPrinc>110,00"
            "</vlrTotalRetPrinc><indCPRB>0</indCPRB><nfs><serie>1</serie><numDocto>123</numDocto><dtEmissaoNF>" +
            perApur + "-10</dtEmissaoNF><vlrBruto>1000,00</vlrBruto><infoTpServ><tpServico>100000001</tpServico>"

@@ -79,6 +79,9 @@ ConsultaRecibos consultarRecibos(int porta, const std::string& parametros);
 // A fresh event id for the taxpayer root `nrInsc` (unique within the process).
 std::string novoId(const std::string& nrInsc);
 
+// The head office's CNPJ (establishment 0001, right check digits) of the root `raiz`.
+std::string matriz(const std::string& raiz);
+
 // Unsigned, schema-valid event documents of layout 2_01_02 (`ns` replaces the version for 1.x tests).
 std::string r1000(const std::string& id, const std::string& nrInsc, const std::string& operacao = "inclusao");
 // R-2010 of the head office and the provider `cnpjPrestador`; a retification of `nrRecibo` when it is given.

@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Test PKI for the simulator and the transport tests. Everything is created anew in the folder given.
 #
-#   gerar-pki-teste.sh PASTA [SENHA] [CNPJ]
+#   gerar-pki-teste.sh PASTA [SENHA] [CNPJ] [CNPJ_PROCURADOR]
+#
+# CNPJ is the holder of the client certificates (default 41.872.596/0001-05, the demonstration taxpayer);
+# CNPJ_PROCURADOR the holder of client-procurador.pfx (default M3.N8P.2Q6/0001-02, an accounting office).
+# Both may be numeric or alphanumeric (12 characters [0-9A-Z] and 2 check digits), punctuated or bare; a
+# CNPJ whose check digits do not match is refused.
 #
 # PASTA receives:
 #   ca.pem / ca.key                 test CA (trust anchor of the client and of the simulator)
@@ -11,10 +16,34 @@
 #   client-expired.pfx              client certificate valid from 2020-01-01 to 2021-01-01
 #   client-legacy.pfx               the client key and certificate in an old-style PKCS#12 (RC2-40 / 3DES)
 #   other-ca.pem, client-other.pfx  a second CA and a client certificate it issued (refused by the simulator)
+#   client-procurador.pfx           client certificate of CNPJ_PROCURADOR, issued by the CA (an attorney's)
 # All PFX files use SENHA (default "1234"). Nothing here is meant for production use.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "Uso: $0 PASTA [SENHA] [CNPJ]" >&2; exit 2; }
-OUT="$1"; PASS="${2:-1234}"; CNPJ="${3:-12345678000195}"
+OUT="$1"; PASS="${2:-1234}"; CNPJ="${3:-41872596000105}"; PROCURADOR="${4:-M3N8P2Q6000102}"
+
+# The CNPJ bare and in capitals, its check digits confirmed: each character is worth its ASCII code minus 48,
+# weights 2 to 9 from the right, a remainder below 2 gives 0.
+cnpj() {
+  local t dv soma peso i r
+  t=$(printf '%s' "$1" | tr 'a-z' 'A-Z' | tr -d './ -')
+  if ! [[ "$t" =~ ^[0-9A-Z]{12}[0-9]{2}$ ]]; then
+    echo "CNPJ inválido: $1 (informe 12 letras maiúsculas ou números e 2 dígitos verificadores)" >&2; return 1
+  fi
+  dv=${t:0:12}
+  for _ in 1 2; do
+    soma=0; peso=2
+    for ((i = ${#dv} - 1; i >= 0; i--)); do
+      soma=$((soma + ($(printf '%d' "'${dv:i:1}") - 48) * peso))
+      peso=$((peso == 9 ? 2 : peso + 1))
+    done
+    r=$((soma % 11)); dv="$dv$((r < 2 ? 0 : 11 - r))"
+  done
+  [ "$dv" = "$t" ] || { echo "CNPJ inválido: $1 (os dígitos verificadores não conferem)" >&2; return 1; }
+  printf '%s' "$t"
+}
+CNPJ=$(cnpj "$CNPJ") || exit 2
+PROCURADOR=$(cnpj "$PROCURADOR") || exit 2
 mkdir -p "$OUT"; cd "$OUT"
 umask 077
 export PKI_PASS="$PASS"
@@ -75,6 +104,7 @@ issue client ca "/C=BR/O=ICP-Brasil Teste/CN=EMPRESA DEMONSTRACAO LTDA:$CNPJ" ex
 issue client-expired ca "/C=BR/O=ICP-Brasil Teste/CN=EMPRESA DEMONSTRACAO LTDA:$CNPJ" ext-client.cnf \
   20200101000000Z 20210101000000Z
 issue client-other other-ca "/C=BR/O=Outra AC/CN=EMPRESA ESTRANHA LTDA:11222333000181" ext-client.cnf
+issue client-procurador ca "/C=BR/O=ICP-Brasil Teste/CN=ESCRITORIO CONTABIL PROCURADOR LTDA:$PROCURADOR" ext-client.cnf
 
 p12() { # name ca [extra options]
   local name=$1 ca=$2; shift 2
@@ -85,6 +115,7 @@ p12 server ca
 p12 client ca
 p12 client-expired ca
 p12 client-other other-ca
+p12 client-procurador ca
 openssl pkcs12 -export -legacy -inkey client.key -in client.pem -certfile ca.pem \
   -passout env:PKI_PASS -out client-legacy.pfx
 

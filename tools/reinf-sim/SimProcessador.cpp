@@ -8,6 +8,7 @@
 
 #include <openssl/evp.h>
 
+#include "reinf/documents/Cnpj.h"
 #include "reinf/documents/ReinfNamespaces.h"
 #include "reinf/documents/RetornoXml.h"
 #include "reinf/documents/SchemaValidator.h"
@@ -94,6 +95,73 @@ std::string descreverDeclaracao(const SimProcessador::Resultado& r)
         ini = fim + 1;
     }
     return out;
+}
+
+bool cpfValido(const std::string& cpf)
+{
+    if (cpf.size() != 11 || cpf.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    for (std::size_t n = 9; n <= 10; ++n) {
+        int soma = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            soma += (cpf[i] - '0') * static_cast<int>(n + 1 - i);
+        if ((soma * 10 % 11) % 10 != cpf[n] - '0')
+            return false;
+    }
+    return true;
+}
+
+std::string nome(const xmlNode* no)
+{
+    return reinterpret_cast<const char*>(no->name);
+}
+
+// The text of an element without element children.
+std::string conteudo(const xmlNode* no)
+{
+    xmlChar* t = xmlNodeGetContent(no);
+    std::string out = t ? reinterpret_cast<const char*>(t) : "";
+    xmlFree(t);
+    return XmlTexto::trim(out);
+}
+
+// The text of the child element `elemento` of `pai`, or empty.
+std::string filho(const xmlNode* pai, const std::string& elemento)
+{
+    for (const xmlNode* no = pai->children; no; no = no->next)
+        if (no->type == XML_ELEMENT_NODE && nome(no) == elemento)
+            return conteudo(no);
+    return {};
+}
+
+// The check digits of every inscription of an event, as the authority checks them: the CNPJs (elements cnpj*, or
+// nrInsc* whose tpInsc* sibling is 1, when they hold the 14 characters of a whole CNPJ; a root of 8 has none)
+// and the CPFs (cpf*, or nrInsc* whose tpInsc* sibling is 2). The form itself is the schema's business.
+void conferirInscricoes(const xmlNode* pai, const std::string& caminho,
+                        std::vector<SimProcessador::Ocorrencia>& ocorrencias)
+{
+    for (const xmlNode* no = pai->children; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE)
+            continue;
+        const std::string n = nome(no);
+        const std::string local = caminho + "/" + n;
+        if (xmlFirstElementChild(const_cast<xmlNode*>(no)) != nullptr) {
+            conferirInscricoes(no, local, ocorrencias);
+            continue;
+        }
+        char tipo = n.rfind("cnpj", 0) == 0 ? 'J' : n.rfind("cpf", 0) == 0 ? 'F' : 0;
+        if (n.rfind("nrInsc", 0) == 0) {
+            const std::string tp = filho(pai, "tpInsc" + n.substr(6));
+            tipo = tp == "1" ? 'J' : tp == "2" ? 'F' : 0;
+        }
+        const std::string valor = conteudo(no);
+        if ((tipo == 'J' && valor.size() == 14 && !Cnpj::tentar(valor)) ||
+            (tipo == 'F' && valor.size() == 11 && !cpfValido(valor)))
+            ocorrencias.push_back({1, "MS1008",
+                                   std::string("Inscrição inválida: o ") + (tipo == 'J' ? "CNPJ " : "CPF ") + valor +
+                                       " informado em " + n + " tem dígitos verificadores incorretos.",
+                                   local});
+    }
 }
 
 long long agoraMs()
@@ -313,6 +381,8 @@ SimProcessador::Resultado SimProcessador::processarEvento(const std::string& id,
     }
     if (X::idAttribute(evento) != id)
         r.ocorrencias.push_back({1, "MS0018", "O Id do evento no lote (" + id + ") difere do id do documento.", ""});
+    if (evento)
+        conferirInscricoes(evento, "/Reinf/" + r.elemento, r.ocorrencias);
     if (r.aceito()) {
         if (alvoDaRejeicao(id, falhas.eventoRejeitado))
             r.ocorrencias.push_back({1, "MS1099", "Evento rejeitado pelo simulador (falha programada).", ""});
@@ -502,7 +572,26 @@ std::string SimProcessador::respostaV2(const std::string& nrInsc, int cdResposta
     return xml + "</retornoLoteEventosAssincrono></Reinf>";
 }
 
-std::string SimProcessador::receberLoteV2(const std::string& corpo, const Falhas& falhas)
+std::string SimProcessador::titular(const std::string& inscricao)
+{
+    return inscricao.size() == 14 ? inscricao.substr(0, 8) : inscricao;
+}
+
+bool SimProcessador::podeTransmitir(const std::string& transmissor, const std::string& contribuinte) const
+{
+    if (transmissor.empty())
+        return false;
+    const std::string quem = titular(transmissor), de = titular(contribuinte);
+    if (quem == de)
+        return true;
+    for (const std::string& outorgante : {de, std::string("*")})
+        if (const auto p = config_.procuracoes.find(outorgante); p != config_.procuracoes.end() && p->second.count(quem))
+            return true;
+    return false;
+}
+
+std::string SimProcessador::receberLoteV2(const std::string& corpo, const Falhas& falhas,
+                                          const std::string& transmissor)
 {
     std::lock_guard lock(mutex_);
     const long long agora = agoraMs();
@@ -523,6 +612,15 @@ std::string SimProcessador::receberLoteV2(const std::string& corpo, const Falhas
     }
     const xmlNode* raiz = xmlDocGetRootElement(doc.get());
     const std::string nrInsc = X::text(X::find(raiz, "ideContribuinte"), "nrInsc");
+    if (!podeTransmitir(transmissor, nrInsc))
+        return respostaV2(nrInsc, 7, "Lote recusado.",
+                          {{1, "MS0015",
+                            "O certificado digital do transmissor (" + (transmissor.empty() ? "sem CNPJ ou CPF" : transmissor) +
+                                ") deve ser um e-CNPJ cuja raiz seja a do contribuinte " + nrInsc +
+                                ", um e-CPF do seu representante legal ou o certificado de um procurador habilitado "
+                                "na Procuração Eletrônica da Receita Federal.",
+                            "/Reinf/envioLoteEventos/ideContribuinte/nrInsc"}},
+                          dh, {}, {});
     const std::string protocolo = novoProtocolo();
     const long long liberacao = agora + config_.atrasoProcessamentoMs;
     const Recepcao recepcao{agora, liberacao, protocolo};

@@ -1,7 +1,9 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ public:
         std::shared_ptr<const Certificate> assinatura;  // signs the return documents
         bool producao = false;                          // protocols "1." (production) or "2." (restricted)
         int atrasoProcessamentoMs = 2000;               // 2.x: time until a batch is processed
+        // Powers of attorney: taxpayer (CNPJ root or CPF; "*" for any) -> the holders (CNPJ roots or CPFs) that
+        // may send for it besides its own certificates.
+        std::map<std::string, std::set<std::string>> procuracoes;
     };
     // Programmed faults that change the processing (the transport faults live in the server).
     struct Falhas {
@@ -38,8 +43,11 @@ public:
 
     SimProcessador(Config config, SimEstado& estado, VerificadorAssinatura verificador);
 
-    // 2.x: the body of POST /recepcao/lotes -> the retornoLoteEventosAssincrono document.
-    std::string receberLoteV2(const std::string& corpo, const Falhas& falhas);
+    // 2.x: the body of POST /recepcao/lotes -> the retornoLoteEventosAssincrono document. `transmissor` is the
+    // inscription of the client certificate's holder (CNPJ or CPF, empty when the certificate names none): a
+    // batch of a taxpayer whose root is not the holder's, and for which the holder has no power of attorney,
+    // is refused whole (MS0015), as the authority does.
+    std::string receberLoteV2(const std::string& corpo, const Falhas& falhas, const std::string& transmissor);
     // 2.x: GET /consulta/lotes/{protocolo} -> the retornoLoteEventosAssincrono document.
     std::string consultarLoteV2(const std::string& protocolo);
     // GET /consulta/reciboevento/{caminho} -> the retornoRecibosChaveEvento document (see SimRecibos).
@@ -58,6 +66,10 @@ public:
     std::string soapV1(const std::string& corpo, const std::string& cnpjTransmissor, const Falhas& falhas);
 
     void setAtrasoProcessamento(int ms);
+
+    // Who an inscription stands for in a power of attorney: the root of a CNPJ (14 -> 8 characters); a root or
+    // a CPF as it is.
+    static std::string titular(const std::string& inscricao);
 
     struct Ocorrencia {
         int tipo = 1;  // 1 error, 2 warning
@@ -92,6 +104,7 @@ private:
     Resultado processarEvento(const std::string& id, const std::string& documento, bool v2, const Falhas& falhas,
                               const Recepcao& recepcao);
     void regrasDeNegocio(Resultado& r, const std::string& dado, const Recepcao& recepcao);
+    bool podeTransmitir(const std::string& transmissor, const std::string& contribuinte) const;
     void registrar(const Resultado& r, long long liberacaoMs);
     std::string assinar(const std::string& xml, const std::string& elemento) const;
     std::string idRetorno(const std::string& nrInsc);

@@ -11,6 +11,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 
+#include "reinf/documents/Cnpj.h"
 #include "reinf/documents/XmlTexto.h"
 
 namespace kalvo::reinf::sim {
@@ -32,7 +33,8 @@ constexpr std::size_t kLimiteCorpo = 64u * 1024u * 1024u;
 // How long one read or write on a connection may wait, so a client that stalls mid-request lets its worker go.
 constexpr time_t kEsperaSegundos = 5;
 
-// The CNPJ of the client certificate: the digits after ":" in the subject's common name.
+// The inscription of the client certificate's holder: the CNPJ (letters kept, in capitals) or CPF after ":" in
+// the subject's common name, as ICP-Brasil certificates write it; empty when there is none.
 std::string cnpjCliente(const httplib::Request& req)
 {
     if (!req.ssl)
@@ -46,9 +48,7 @@ std::string cnpjCliente(const httplib::Request& req)
         const std::string texto = cn;
         const auto p = texto.rfind(':');
         if (p != std::string::npos)
-            for (char c : texto.substr(p + 1))
-                if (c >= '0' && c <= '9')
-                    out += c;
+            out = Cnpj::normalizar(texto.substr(p + 1));
     }
     X509_free(cert);
     return out;
@@ -210,7 +210,7 @@ void SimServidor::rotas()
     };
 
     servidor_->Post("/recepcao/lotes", servico(Rota::lote, [=, this](const httplib::Request& req, const Falha& f) {
-                        return processador_.receberLoteV2(req.body, falhasProcesso(f));
+                        return processador_.receberLoteV2(req.body, falhasProcesso(f), cnpjCliente(req));
                     }));
     servidor_->Get(R"(/consulta/lotes/([0-9A-Za-z.\-]+))",
                    servico(Rota::consultaLote, [this](const httplib::Request& req, const Falha&) {

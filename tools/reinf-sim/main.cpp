@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "reinf/documents/Certificate.h"
+#include "reinf/documents/Cnpj.h"
 #include "reinf/documents/SignatureVerifier.h"
 #include "tools/reinf-sim/SimEstado.h"
 #include "tools/reinf-sim/SimProcessador.h"
@@ -36,6 +37,11 @@ Opções:
   --falha MODO                  falha programada (veja "Modos de falha"; padrão nenhuma)
   --rejeitar-evento ID          Id do evento a rejeitar no modo rejeitar-evento, ou só o número sequencial
                                 que termina o Id (até 5 dígitos: o evento da linha de mesmo número)
+  --procuracao CONTRIB:PROCURADOR   procuração eletrônica: o titular PROCURADOR (CNPJ, raiz de CNPJ ou CPF)
+                                pode transmitir pelo contribuinte CONTRIB (CNPJ, raiz de CNPJ ou CPF; "*": por
+                                qualquer contribuinte, para testes de outras regras). Repetível.
+                                Sem procuração, só o certificado de mesma raiz do contribuinte é aceito: os lotes
+                                de outro contribuinte são recusados (MS0015)
   --help                        mostra esta ajuda
 
 A senha do PFX de assinatura vem da variável de ambiente REINF_SIM_SENHA.
@@ -56,6 +62,10 @@ Modos de falha:
   ms0030                  rejeita todos os eventos por namespace (MS0030)
   rejeitar-evento         rejeita o evento de --rejeitar-evento ID (MS1099)
   As falhas que substituem a resposta não registram nada.
+
+Verificações da Receita reproduzidas: esquema, assinatura, dígitos verificadores de todo CNPJ (numérico ou
+alfanumérico) e CPF dos eventos (MS1008), titular do certificado do cliente (CN "NOME:CNPJ") com a raiz do
+contribuinte do lote ou com procuração (MS0015), e as regras de negócio descritas abaixo.
 
 Consulta de recibos (como a da Receita):
   GET /consulta/reciboevento/EVENTO/TPINSC/NRINSC[/PERAPUR[/CHAVES...]]
@@ -81,6 +91,7 @@ int main(int argc, char** argv)
 {
     using namespace kalvo::reinf;
     std::map<std::string, std::string> opcoes;
+    std::vector<std::string> procuracoes;
     const std::vector<std::string> comValor = {"pki", "certificado", "chave", "ca-clientes", "assinatura", "port",
                                                "porta", "schemas", "state", "atraso-processamento-ms",
                                                "atraso-resposta-ms", "falha", "rejeitar-evento"};
@@ -93,6 +104,12 @@ int main(int argc, char** argv)
             }
             if (a == "--producao") {
                 opcoes["producao"] = "1";
+                continue;
+            }
+            if (a == "--procuracao") {
+                if (i + 1 >= argc)
+                    throw std::runtime_error("Falta o valor da opção --procuracao");
+                procuracoes.push_back(argv[++i]);
                 continue;
             }
             if (a.rfind("--", 0) != 0)
@@ -127,6 +144,19 @@ int main(int argc, char** argv)
         pc.assinatura = Certificate::fromPfxFile(daPki("assinatura", "server.pfx"), senha);
         pc.producao = opcoes.count("producao") > 0;
         pc.atrasoProcessamentoMs = std::stoi(opcao("atraso-processamento-ms", "2000"));
+        for (const std::string& p : procuracoes) {
+            const auto doisPontos = p.find(':');
+            const std::string contribuinte =
+                p.substr(0, doisPontos) == "*" ? std::string("*") : Cnpj::normalizar(p.substr(0, doisPontos));
+            const std::string procurador =
+                doisPontos == std::string::npos ? std::string() : Cnpj::normalizar(p.substr(doisPontos + 1));
+            const auto valido = [](const std::string& i) { return i.size() == 8 || i.size() == 11 || i.size() == 14; };
+            if ((contribuinte != "*" && !valido(contribuinte)) || !valido(procurador))
+                throw std::runtime_error("--procuracao " + p +
+                                         ": use CONTRIBUINTE:PROCURADOR, cada um CNPJ, raiz de CNPJ (8 caracteres) "
+                                         "ou CPF.");
+            pc.procuracoes[sim::SimProcessador::titular(contribuinte)].insert(sim::SimProcessador::titular(procurador));
+        }
 
         sim::SimServidor::Config sc;
         sc.certificado = daPki("certificado", "server.pem");
