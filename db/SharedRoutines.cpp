@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/ServerPackageRegistry.h"
 #include "db/StoredProc.h"
+#include "db/TransactionGuard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -289,23 +290,52 @@ Value SharedRoutines::IfThenVariant(bool condition, const Value& whenTrue, const
     return condition ? whenTrue : whenFalse;
 }
 
+std::string SharedRoutines::SessionId(Database& db)
+{
+    if (db.kind() == Database::Kind::PostgreSql)
+        return db.execute("SELECT kalvo.kalvo_sessao_id() AS sessao").rows.at(0).at(0).asString();
+    // The token lives in the connection's temporary schema: whoever asks first on the connection creates it.
+    db.execute("CREATE TEMP TABLE IF NOT EXISTS kalvo_sessao_conexao (id TEXT NOT NULL)");
+    db.execute("INSERT INTO temp.kalvo_sessao_conexao (id) "
+               "SELECT 'sqlite:' || strftime('%s', 'now') || ':' || lower(hex(randomblob(16))) "
+               "WHERE NOT EXISTS (SELECT 1 FROM temp.kalvo_sessao_conexao)");
+    return db.execute("SELECT id FROM temp.kalvo_sessao_conexao").rows.at(0).at(0).asString();
+}
+
 std::string SharedRoutines::TakeSessionParameters(Database& db)
 {
+    const std::string sessao = SessionId(db);
+    // This connection's rows; without any, the rows of a host that writes no session.
+    const char* const own = "name like '*BDE*%' and sessao = :sessao";
+    const char* const legacy = "name like '*BDE*%' and sessao is null";
+    const bool hasOwn =
+        db.execute(std::string("select count(*) from kalvo.kalvo_session where ") + own, {{"sessao", sessao}})
+            .rows.at(0)
+            .at(0)
+            .asInt64()
+        > 0;
+    const std::string condition = hasOwn ? own : legacy;
+    const Params params = hasOwn ? Params{{"sessao", sessao}} : Params{};
+
     std::string lines;
-    {
-        Query q(db);
-        q.setSql("select * from kalvo.kalvo_session where name like '*BDE*%' order by n_value");
-        q.open();
-        for (; !q.eof(); q.next()) {
-            std::string name = q.field("name").asString();
-            for (auto at = name.find("*BDE*"); at != std::string::npos; at = name.find("*BDE*"))
-                name.erase(at, 5);
-            lines += name + "=" + q.field("c_value").asString() + "\n";
-        }
+    for (const auto& row :
+         db.execute("select name, c_value from kalvo.kalvo_session where " + condition + " order by n_value", params).rows) {
+        std::string name = row.at(0).asString();
+        for (auto at = name.find("*BDE*"); at != std::string::npos; at = name.find("*BDE*"))
+            name.erase(at, 5);
+        lines += name + "=" + row.at(1).asString() + "\n";
     }
-    Query del(db);
-    del.setSql("delete from kalvo.kalvo_session where name like '*BDE*%'");
-    del.execSql();
+    db.execute("delete from kalvo.kalvo_session where " + condition, params);
+
+    // Rows of sessions that are over: nobody will take them.
+    if (db.kind() == Database::Kind::PostgreSql)
+        db.execute("delete from kalvo.kalvo_session where name like '*BDE*%' and sessao ~ '^pg:[0-9]{1,9}:'"
+                   " and split_part(sessao, ':', 2)::integer not in"
+                   " (select a.pid from pg_catalog.pg_stat_activity a where a.pid is not null)");
+    else
+        db.execute("delete from kalvo.kalvo_session where name like '*BDE*%' and sessao like 'sqlite:%:%'"
+                   " and cast(substr(sessao, 8, instr(substr(sessao, 8), ':') - 1) as integer)"
+                   " < cast(strftime('%s', 'now') as integer) - 86400");
     return lines;
 }
 
@@ -332,20 +362,32 @@ void SharedRoutines::RunAfterConnectSteps(Database& db, const std::vector<std::s
                                           const std::string& rolePassword)
 {
     if (db.kind() == Database::Kind::PostgreSql) {
-        Query role(db);
-        role.setSql("SELECT count(*) AS n FROM pg_roles WHERE rolname = 'kalvo_user'");
-        role.open();
-        if (role.field("n").asDouble() > 0) {
-            Query check(db);
-            check.setSql("SELECT CASE kalvo_confere_senha_papel('kalvo_user', :senha) WHEN true THEN 1"
-                         " WHEN false THEN 0 END AS confere");
-            check.param("senha") = rolePassword;
-            check.open();
-            const Value& confere = check.field("confere");
-            if (!confere.isNull()) {
-                if (confere.asDouble() != 1)
+        const bool roleExists =
+            db.execute("SELECT count(*) FROM pg_catalog.pg_roles WHERE rolname = 'kalvo_user'").rows.at(0).at(0).asInt64()
+            > 0;
+        if (roleExists) {
+            if (db.inTransaction())
+                throw DatabaseError("O papel KALVO_USER só pode ser habilitado fora de uma transação.");
+            // First transaction: the attempt is recorded (and counted) whatever comes next.
+            const std::string pedido =
+                db.execute("SELECT kalvo.kalvo_pedir_papel('kalvo_user', :senha) AS pedido", {{"senha", rolePassword}})
+                    .rows.at(0)
+                    .at(0)
+                    .asString();
+            if (pedido == "bloqueado")
+                throw DatabaseError("Papel KALVO_USER bloqueado por excesso de tentativas com senha errada; tente de "
+                                    "novo daqui a 15 minutos.");
+            if (pedido == "registrada") {
+                // Second transaction: the answer, and the role set while the membership lasts (until the commit).
+                TransactionGuard tx(db);
+                Query check(db);
+                check.setSql("SELECT CASE kalvo.kalvo_assumir_papel('kalvo_user') WHEN true THEN 1 ELSE 0 END"
+                             " AS confere");
+                check.open();
+                if (check.field("confere").asDouble() != 1)
                     throw DatabaseError("Senha do papel KALVO_USER não confere.");
                 db.execute("SET ROLE kalvo_user");
+                tx.commit();
             }
         }
     }

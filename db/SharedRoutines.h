@@ -55,9 +55,21 @@ public:
     static DateTime DateOrToday(const DateTime& value);
     static Value IfThenVariant(bool condition, const Value& whenTrue, const Value& whenFalse);
 
-    // Session-parameter handover: reads the host's rows of kalvo.kalvo_session whose name begins with
-    // "*BDE*" (ordered by n_value), gives one line "NAME=value" per row (every "*BDE*" removed from the name,
-    // each line ended by '\n'), then deletes those rows, so the parameters are handed over once.
+    // The identity of this connection's session, the value of kalvo.kalvo_session.sessao for the rows written
+    // through it: on PostgreSQL "pg:<server process id>:<its start, UTC>" (kalvo.kalvo_sessao_id(), also the
+    // column's default); on SQLite "sqlite:<unix time>:<32 hex digits>", a random token kept in the connection's
+    // temporary table temp.kalvo_sessao_conexao (created by the first caller, host or module: both work on the
+    // same connection). Plain SQL gives the same value on either backend: `SELECT kalvo.kalvo_sessao_id()`, or on
+    // SQLite `SELECT id FROM temp.kalvo_sessao_conexao` once that table exists.
+    static std::string SessionId(Database& db);
+
+    // Session-parameter handover: reads the rows of kalvo.kalvo_session whose name begins with "*BDE*" and whose
+    // session is this connection's (SessionId), ordered by n_value, gives one line "NAME=value" per row (every
+    // "*BDE*" removed from the name, each line ended by '\n'), then deletes those rows, so the parameters are
+    // handed over once and another host's rows are never taken. When the connection has no row of its own, the
+    // "*BDE*" rows without a session (written by a host that does not know the column) are taken instead. "*BDE*"
+    // rows of sessions that are over are removed: on PostgreSQL those of a server process that no longer exists,
+    // on SQLite those whose token is more than a day old.
     static std::string TakeSessionParameters(Database& db);
 
     // KALVO.PKG_KALVO.SET_EMPRESA: makes the code the company of this connection's session.
@@ -65,12 +77,16 @@ public:
 
     // The steps run after the module opens a connection by itself (never on a connection adopted from the
     // host):
-    //  1. Database role. PostgreSQL's SET ROLE takes no password, so the role password (a deployment setting,
-    //     given here by the caller) is checked against the password kept, salted and hashed, for the role in
-    //     kalvo.kalvo_papel_senha (function kalvo_confere_senha_papel): when the role kalvo_user exists and a
-    //     password is kept for it, a match enables it with SET ROLE kalvo_user and a mismatch throws
-    //     "Senha do papel KALVO_USER não confere." (the password never appears in any text). Without the role,
-    //     or without a kept password, nothing is done. SQLite has no roles.
+    //  1. Database role (PostgreSQL; SQLite has no roles). PostgreSQL's SET ROLE takes no password and no login
+    //     is a standing member of kalvo_user: the server grants it only after checking the role password (a
+    //     deployment setting, given here by the caller) against the salted hash kept in kalvo.kalvo_papel_senha,
+    //     in two transactions (script 604): kalvo.kalvo_pedir_papel records the attempt (committed, counted by
+    //     the server's throttle), then kalvo.kalvo_assumir_papel, SET ROLE kalvo_user and COMMIT in one
+    //     transaction whose commit takes the membership back. When the role kalvo_user exists and a password is
+    //     kept for it, a match enables it; a mismatch throws "Senha do papel KALVO_USER não confere." and a login
+    //     locked by too many failures "Papel KALVO_USER bloqueado por excesso de tentativas com senha errada;
+    //     tente de novo daqui a 15 minutos." (the password never appears in any text). Without the role, or
+    //     without a kept password, nothing is done. Must be called outside a transaction.
     //  2. KALVO.SET_NLS_PARAMETERS: the session's date and number formatting.
     //  3. KALVO.PKG_KALVO.SET_EMPRESA with the parameter DEFAULT COMPANY ("NAME=value" lines as given by
     //     TakeSessionParameters), 1 when missing or not a number.

@@ -12,19 +12,19 @@
 
 namespace {
 
+// The application object, created by the first entry point that needs it: loading the library creates nothing
+// of Qt (no QApplication, no widget), so it never needs a display and never ends the host.
 std::unique_ptr<kalvo::reinf::ModuleApplication>& module()
 {
     static std::unique_ptr<kalvo::reinf::ModuleApplication> instance;
     return instance;
 }
 
-// Library load: the application object and its process-wide objects.
-__attribute__((constructor)) void kalvoReinfLoad()
-{
-    module() = std::make_unique<kalvo::reinf::ModuleApplication>();
-}
+// LibExit ran: the module is released until the library is unloaded.
+bool g_released = false;
 
-// Library unload: whatever LibExit left (the report search dialog) goes with the application object.
+// Library unload: whatever LibExit left (the report search dialog, an owned QApplication) goes with the
+// application object.
 __attribute__((destructor)) void kalvoReinfUnload()
 {
     module().reset();
@@ -35,11 +35,12 @@ __attribute__((destructor)) void kalvoReinfUnload()
 template <typename Fn>
 int guardado(const char* entrada, Fn&& fn) noexcept
 {
-    const char* mensagem = nullptr;
     std::string texto;
     try {
+        if (g_released)
+            throw std::runtime_error("O módulo já foi liberado (LibExit).");
         if (!module())
-            throw std::runtime_error("O módulo não está carregado.");
+            module() = std::make_unique<kalvo::reinf::ModuleApplication>();
         fn(*module());
         return 0;
     } catch (const std::exception& e) {
@@ -47,9 +48,11 @@ int guardado(const char* entrada, Fn&& fn) noexcept
     } catch (...) {
         texto = "Erro desconhecido.";
     }
-    mensagem = texto.c_str();
-    std::fprintf(stderr, "Kalvo Reinf (%s): %s\n", entrada, mensagem);
-    std::fflush(stderr);
+    try {
+        std::fprintf(stderr, "Kalvo Reinf (%s): %s\n", entrada, texto.c_str());
+        std::fflush(stderr);
+    } catch (...) {
+    }
     return 1;
 }
 
@@ -69,7 +72,14 @@ __attribute__((visibility("default"))) int Ex_F_ApuracaoReinf(void* application,
 
 __attribute__((visibility("default"))) int LibExit(void)
 {
-    return guardado("LibExit", [](kalvo::reinf::ModuleApplication& m) { m.LibExit(); });
+    // Nothing to release when no entry point ran; a second call has nothing left either.
+    if (g_released || !module()) {
+        g_released = true;
+        return 0;
+    }
+    const int status = guardado("LibExit", [](kalvo::reinf::ModuleApplication& m) { m.LibExit(); });
+    g_released = true;
+    return status;
 }
 
 } // extern "C"

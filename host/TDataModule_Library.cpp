@@ -7,6 +7,8 @@
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/server/ServerPackage.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -15,6 +17,12 @@ namespace kalvo::reinf {
 TDataModule_Library::TDataModule_Library(QObject* owner) : QObject(owner), params_(fallbackParams())
 {
     setObjectName("DataModule_Library");
+    if (QCoreApplication::instance())
+        loadGridTranslation();
+}
+
+void TDataModule_Library::loadGridTranslation()
+{
     forms::GridLocalizer::instance().loadBesideExecutable();
 }
 

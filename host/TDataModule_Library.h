@@ -28,8 +28,11 @@ namespace kalvo::reinf {
 // Failures throw DatabaseError / std::runtime_error with the Portuguese text.
 class TDataModule_Library : public QObject {
 public:
-    // Loads the grids' translation file "traducaodevexpress.ini" when it is beside the host executable.
+    // Loads the grids' translation file (loadGridTranslation) when an application object already exists.
     explicit TDataModule_Library(QObject* owner);
+    // Loads the grids' translation file "traducaodevexpress.ini" when it is beside the host executable (needs the
+    // application object, which knows that folder).
+    void loadGridTranslation();
     ~TDataModule_Library() override;
 
     // Adopts the host's handle (no login, no after-connect steps).

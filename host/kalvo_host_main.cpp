@@ -123,21 +123,24 @@ HostConnection openConnection(const std::string& target)
     return c;
 }
 
-// The rows the host ERP leaves for the module at each start (read and deleted by DBSync).
+// The rows the host ERP leaves for the module at each start (read and deleted by DBSync), marked with this
+// connection's session: another host sharing the database neither takes them nor has its own replaced.
 int writeSessionRows(const KalvoDbHandle& handle, const Options& o)
 {
     auto db = kalvo::db::Database::adopt(handle);
+    const std::string sessao = kalvo::db::SharedRoutines::SessionId(*db);
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"*BDE*LANGUAGE", o.idioma},
         {"*BDE*DEFAULT COMPANY", o.empresa},
         {"*BDE*USER NAME", o.usuario},
         {"*BDE*SERVER NAME", handle.kind == KALVO_DB_SQLITE ? o.database.substr(7) : describePg(o.database)},
     };
-    db->execute("delete from kalvo.kalvo_session where name like '*BDE*%'");
+    db->execute("delete from kalvo.kalvo_session where name like '*BDE*%' and sessao = :sessao", {{"sessao", sessao}});
     int order = 0;
     for (const auto& [name, value] : rows)
-        db->execute("insert into kalvo.kalvo_session (name, c_value, n_value) values (:name, :valor, :ordem)",
-                    {{"name", name}, {"valor", value}, {"ordem", static_cast<double>(++order)}});
+        db->execute("insert into kalvo.kalvo_session (name, c_value, n_value, sessao) values (:name, :valor, :ordem, "
+                    ":sessao)",
+                    {{"name", name}, {"valor", value}, {"ordem", static_cast<double>(++order)}, {"sessao", sessao}});
     // The ERP's own session works on its default company too.
     double empresa = 1;
     try {
@@ -148,11 +151,15 @@ int writeSessionRows(const KalvoDbHandle& handle, const Options& o)
     return order;
 }
 
-// Read through the C APIs: the module holds the connection now, and a second adoption of it would take back the
-// SQL functions the module installed on it when it went away.
+// This session's rows still in the table. Read through the C APIs: the module holds the connection now, and a
+// second adoption of it would take back the SQL functions the module installed on it when it went away.
 int remainingSessionRows(const KalvoDbHandle& handle)
 {
-    const char* sql = "select count(*) from kalvo.kalvo_session where name like '*BDE*%'";
+    const char* sql = handle.kind == KALVO_DB_SQLITE
+                          ? "select count(*) from kalvo.kalvo_session where name like '*BDE*%'"
+                            " and sessao = (select id from temp.kalvo_sessao_conexao)"
+                          : "select count(*) from kalvo.kalvo_session where name like '*BDE*%'"
+                            " and sessao = kalvo.kalvo_sessao_id()";
     if (handle.kind == KALVO_DB_SQLITE) {
         sqlite3_stmt* stmt = nullptr;
         auto* db = static_cast<sqlite3*>(handle.native);

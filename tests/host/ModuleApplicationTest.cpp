@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,7 +95,18 @@ TEST_P(ModuleDb, DBSyncTakesTheSessionParametersOnceAndSetsTheLanguage)
     EXPECT_TRUE(app.DataModule_Library()->params().empty());
     EXPECT_EQ(app.activeLanguage(), 1);
 
-    // Bound: the register and the dialogs work on the host's connection, the error handler is installed.
+    // Bound without any screen: no application, no dialog, no handler yet.
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_FALSE(app.telasIniciadas());
+    EXPECT_EQ(app.F_PesquisaGlobal5(), nullptr);
+    EXPECT_FALSE(app.errorHandlerInstalled());
+    EXPECT_EQ(kalvo::reinf::TGenericReinf::getInstance().attached(), &app.DataModule_Library()->Database1());
+
+    // The screens started (QT_QPA_PLATFORM=offscreen): the register and the dialogs work on the host's connection,
+    // the error handler is installed, the language applied.
+    app.iniciarTelas();
+    EXPECT_TRUE(app.ownsApplication());
+    EXPECT_EQ(kalvo::forms::LanguageDispatcher::instance().activeLanguage(), 1);
     EXPECT_TRUE(app.errorHandlerInstalled());
     ASSERT_NE(app.mainWindow(), nullptr);
     ASSERT_NE(app.F_PesquisaGlobal5(), nullptr);
@@ -175,12 +187,12 @@ TEST(ModuleApplication, ClockCheckOpensWithinOneEighthOfADay)
     }
 }
 
-TEST(ModuleApplication, LoadCreatesTheApplicationAndLibExitReleasesInOrder)
+TEST(ModuleApplication, LoadAndDBSyncCreateNoApplicationScreensDoAndLibExitReleasesInOrder)
 {
-    ASSERT_EQ(QApplication::instance(), nullptr);
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
     auto app = std::make_unique<ModuleApplication>();
-    EXPECT_TRUE(app->ownsApplication());
-    ASSERT_NE(QApplication::instance(), nullptr);
+    EXPECT_FALSE(app->ownsApplication());
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
     EXPECT_EQ(QLocale().dateFormat(QLocale::ShortFormat), "dd/MM/yyyy");
     EXPECT_EQ(app->activeLanguage(), 1);
     EXPECT_FALSE(app->errorHandlerInstalled());
@@ -188,6 +200,15 @@ TEST(ModuleApplication, LoadCreatesTheApplicationAndLibExitReleasesInOrder)
     auto test = kalvo::test::TestDatabase::create(kalvo::test::Backend::Sqlite);
     const KalvoDbHandle handle = handleOf(test->db());
     app->DBSync(&handle);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(app->F_PesquisaGlobal(), nullptr);
+    EXPECT_EQ(app->F_Erro(), nullptr);
+
+    app->iniciarTelas();
+    EXPECT_TRUE(app->ownsApplication());
+    ASSERT_NE(QApplication::instance(), nullptr);
+    EXPECT_TRUE(app->errorHandlerInstalled());
+    app->iniciarTelas(); // started once
 
     std::vector<std::string> order;
     auto watch = [&](QObject* object, const char* name, auto global) {
@@ -220,6 +241,76 @@ TEST(ModuleApplication, LoadCreatesTheApplicationAndLibExitReleasesInOrder)
     app.reset();
     EXPECT_EQ(order, (std::vector<std::string>{"TF_PesquisaGlobal5Report"}));
     EXPECT_EQ(QApplication::instance(), nullptr);
+}
+
+// Restores an environment variable at the end of a test.
+class EnvironmentVariable {
+public:
+    explicit EnvironmentVariable(const char* name) : name_(name)
+    {
+        if (const char* value = std::getenv(name))
+            saved_ = value;
+    }
+    ~EnvironmentVariable()
+    {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    void set(const char* value) { value ? setenv(name_, value, 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST(ModuleApplication, WithoutADisplayTheModuleBindsAndOnlyTheScreenFails)
+{
+    EnvironmentVariable display("DISPLAY"), wayland("WAYLAND_DISPLAY"), platform("QT_QPA_PLATFORM");
+    display.set(nullptr);
+    wayland.set(nullptr);
+    platform.set(nullptr);
+    const std::string semTela = "Não há tela: nenhuma das variáveis DISPLAY, WAYLAND_DISPLAY ou QT_QPA_PLATFORM está "
+                                "definida (para rodar sem tela, QT_QPA_PLATFORM=offscreen). A tela Apuração REINF "
+                                "não pode ser aberta.";
+    EXPECT_EQ(ModuleApplication::motivoSemTela().value_or(""), semTela);
+
+    ModuleApplication app;
+    auto test = kalvo::test::TestDatabase::create(kalvo::test::Backend::Sqlite);
+    test->db().execute("insert into kalvo.kalvo_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)");
+    const KalvoDbHandle handle = handleOf(test->db());
+    app.DBSync(&handle);
+    EXPECT_EQ(app.activeLanguage(), 2);
+    for (const bool modal : {true, false}) {
+        try {
+            app.Ex_F_ApuracaoReinf(modal);
+            ADD_FAILURE() << "a screen opened without a display";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), semTela);
+        }
+    }
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_FALSE(app.telasIniciadas());
+
+    // A display named but not answering, a platform not installed: said, not attempted (Qt would abort).
+    display.set(":97");
+    EXPECT_NE(ModuleApplication::motivoSemTela().value_or("").find("A tela Apuração REINF não pode ser aberta."),
+              std::string::npos);
+    display.set(nullptr);
+    platform.set("nao-existe");
+    EXPECT_EQ(ModuleApplication::motivoSemTela().value_or(""),
+              "A plataforma gráfica QT_QPA_PLATFORM=nao-existe não está instalada. A tela Apuração REINF não pode "
+              "ser aberta.");
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+
+    // Once there is a platform, the same module opens its screen, in the session's language.
+    platform.set("offscreen");
+    EXPECT_FALSE(ModuleApplication::motivoSemTela().has_value());
+    EXPECT_EQ(app.Ex_F_ApuracaoReinf(false), ModuleApplication::Abertura::Aberta);
+    EXPECT_TRUE(app.ownsApplication());
+    EXPECT_EQ(kalvo::forms::LanguageDispatcher::instance().activeLanguage(), 2);
+    EXPECT_EQ(app.telasNaoModais(), 1u);
 }
 
 } // namespace

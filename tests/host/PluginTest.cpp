@@ -1,4 +1,5 @@
 #include "db/Database.h"
+#include "db/SharedRoutines.h"
 #include "host/kalvo_reinf_plugin.h"
 #include "tests/support/TestDatabase.h"
 
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -120,6 +122,121 @@ TEST_P(PluginDb, StandInHostRunsTheModuleOnTheDatabase)
     EXPECT_NE(out.text.find("Ex_F_ApuracaoReinf (não modal) concluído: tela Apuração REINF aberta."), std::string::npos)
         << out.text;
     EXPECT_NE(out.text.find("Módulo descarregado."), std::string::npos) << out.text;
+    EXPECT_EQ(moduleRows(), 0);
+}
+
+// The C host run as a child process on this test's database, in an environment of its own (`env` arguments).
+Output runCHost(const std::string& environmentArgs, const std::string& target, const std::string& options)
+{
+    return run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + environmentArgs + " '" + KALVO_C_HOST_PATH +
+               "' '" + KALVO_PLUGIN_PATH + "' '" + target + "' " + options);
+}
+
+// The status line "<step>: <status>" the C host printed for a step, or "" when it never got there.
+std::string statusOf(const std::string& output, const std::string& step)
+{
+    const std::string prefix = step + ": ";
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return line.substr(prefix.size());
+    return {};
+}
+
+// A host without any display loads the library, binds it and gets a status and a message for everything it does
+// wrong, and for asking for a screen: never an abort.
+TEST_P(PluginDb, CHostWithoutDisplayGetsStatusesNeverAnAbort)
+{
+    // A row without a session, as a host that does not know the column writes it: taken by the C host's module,
+    // which has none of its own.
+    db().execute("insert into kalvo.kalvo_session (name, c_value, n_value, sessao) values ('*BDE*LANGUAGE', '3', 1, null)");
+    const Output out = runCHost("", testDatabase().url(), "--modal");
+    ASSERT_EQ(out.status, 0) << "the C host did not end normally (an abort or a crash):\n" << out.text;
+    const std::pair<const char*, const char*> expected[] = {
+        {"dlopen", "0"},
+        {"Ex_F_ApuracaoReinf antes do DBSync", "1"},
+        {"DBSync sem handle", "1"},
+        {"DBSync tipo desconhecido", "1"},
+        {"DBSync SQLite nulo", "1"},
+        {"DBSync PostgreSQL nulo", "1"},
+        {"DBSync PostgreSQL fechado", "1"},
+        {"Ex_F_ApuracaoReinf sem DBSync valido", "1"},
+        {"DBSync", "0"},
+        {"Ex_F_ApuracaoReinf modal", "1"},
+        {"Ex_F_ApuracaoReinf nao modal", "1"},
+        {"DBSync de novo", "0"},
+        {"LibExit", "0"},
+        {"LibExit de novo", "0"},
+        {"DBSync depois do LibExit", "1"},
+        {"Ex_F_ApuracaoReinf depois do LibExit", "1"},
+        {"dlclose", "0"},
+    };
+    for (const auto& [step, status] : expected)
+        EXPECT_EQ(statusOf(out.text, step), status) << step << "\n" << out.text;
+    const char* messages[] = {
+        "Kalvo Reinf (Ex_F_ApuracaoReinf): O módulo ainda não foi ligado ao banco de dados (DBSync).",
+        "Kalvo Reinf (DBSync): DBSync: conexão do sistema não informada.",
+        "Kalvo Reinf (DBSync): DBSync: tipo de conexão desconhecido (99).",
+        "Kalvo Reinf (DBSync): DBSync: a conexão do sistema com o PostgreSQL não está aberta.",
+        "Kalvo Reinf (Ex_F_ApuracaoReinf): Não há tela: nenhuma das variáveis DISPLAY, WAYLAND_DISPLAY ou "
+        "QT_QPA_PLATFORM está definida (para rodar sem tela, QT_QPA_PLATFORM=offscreen). A tela Apuração REINF não "
+        "pode ser aberta.",
+        "Kalvo Reinf (DBSync): O módulo já foi liberado (LibExit).",
+        "Kalvo Reinf (Ex_F_ApuracaoReinf): O módulo já foi liberado (LibExit).",
+    };
+    for (const char* message : messages)
+        EXPECT_NE(out.text.find(message), std::string::npos) << message << "\n" << out.text;
+    // Nothing of Qt complained: no application was ever needed.
+    EXPECT_EQ(out.text.find("QApplication"), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("qt."), std::string::npos) << out.text;
+    // The module took the session parameters over the host's connection without a display.
+    EXPECT_EQ(moduleRows(), 0);
+}
+
+// A display that is named but does not answer, or a platform that is not installed, is a message too (Qt itself
+// would end the process); a usable platform opens the screen at the first call that needs it.
+TEST_P(PluginDb, CHostWithABrokenOrUsableDisplay)
+{
+    struct Case {
+        const char* environment;
+        const char* status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DISPLAY=:97", "1", "A tela Apuração REINF não pode ser aberta."},
+        {"QT_QPA_PLATFORM=nao-existe", "1",
+         "A plataforma gráfica QT_QPA_PLATFORM=nao-existe não está instalada. A tela Apuração REINF não pode ser aberta."},
+        {"QT_QPA_PLATFORM=offscreen", "0", ""},
+    };
+    for (const auto& c : cases) {
+        const Output out = runCHost(c.environment, testDatabase().url(), "--nao-modal");
+        ASSERT_EQ(out.status, 0) << c.environment << ": the C host did not end normally:\n" << out.text;
+        EXPECT_EQ(statusOf(out.text, "DBSync"), "0") << c.environment << "\n" << out.text;
+        EXPECT_EQ(statusOf(out.text, "Ex_F_ApuracaoReinf nao modal"), c.status) << c.environment << "\n" << out.text;
+        EXPECT_EQ(statusOf(out.text, "DBSync de novo"), "0") << c.environment << "\n" << out.text;
+        EXPECT_EQ(statusOf(out.text, "LibExit"), "0") << c.environment << "\n" << out.text;
+        EXPECT_EQ(statusOf(out.text, "dlclose"), "0") << c.environment << "\n" << out.text;
+        if (*c.message) {
+            EXPECT_NE(out.text.find(c.message), std::string::npos) << c.environment << "\n" << out.text;
+            EXPECT_NE(out.text.find("Kalvo Reinf (Ex_F_ApuracaoReinf): "), std::string::npos) << out.text;
+        }
+    }
+}
+
+// Two hosts share the database: the stand-in host (a process of its own) leaves, hands over and checks only its
+// own rows; the rows this test's connection wrote for its own session stay, and are then its own to take.
+TEST_P(PluginDb, StandInHostTakesOnlyItsOwnSessionRows)
+{
+    const std::string mine = kalvo::db::SharedRoutines::SessionId(db());
+    for (const auto& [name, value, order] : {std::tuple{"*BDE*LANGUAGE", "3", 1}, {"*BDE*USER NAME", "outro", 2}})
+        db().execute("insert into kalvo.kalvo_session (name, c_value, n_value, sessao) values (:n, :v, :o, :s)",
+                     {{"n", name}, {"v", value}, {"o", order}, {"s", mine}});
+    const Output out = run(std::string("QT_QPA_PLATFORM=offscreen ") + KALVO_HOST_PATH + " --plugin '" +
+                           KALVO_PLUGIN_PATH + "' --idioma 2 --nao-modal '" + testDatabase().url() + "'");
+    EXPECT_EQ(out.status, 0) << out.text;
+    EXPECT_NE(out.text.find("parâmetros de sessão restantes na tabela: 0"), std::string::npos) << out.text;
+    EXPECT_EQ(moduleRows(), 2);
+    EXPECT_EQ(kalvo::db::SharedRoutines::TakeSessionParameters(db()), "LANGUAGE=3\nUSER NAME=outro\n");
     EXPECT_EQ(moduleRows(), 0);
 }
 

@@ -43,7 +43,7 @@ struct TableColumns {
 };
 
 const TableColumns kTables[] = {
-    {"kalvo.kalvo_session", "name, c_value, n_value"},
+    {"kalvo.kalvo_session", "name, c_value, n_value, sessao"},
     {"kalvo_fis.empresa", "codigo_empresa, razao_social, cgc, uf, logotipo"},
     {"kalvo_fis.filial", "codigo_empresa, codigo_empresa_filial, coligada"},
     {"kalvo_fis.reinf_apuracao",
