@@ -20,9 +20,14 @@ std::string TLoteEventos::idDoDocumento(const std::string& documento)
     const auto p = documento.find("id=");
     if (p == std::string::npos || p + 3 >= documento.size())
         return id;
-    const std::string trecho = documento.substr(p + 4, 38);
-    for (char c : trecho)
-        if (std::isdigit(static_cast<unsigned char>(c)))
+    // The attribute's value ends at its quote; after "ID" come digits and, in the inscription part of an
+    // alphanumeric CNPJ, capital letters.
+    std::string valor = documento.substr(p + 4, 38);
+    valor = valor.substr(0, valor.find_first_of("\"'"));
+    if (valor.rfind("ID", 0) == 0)
+        valor.erase(0, 2);
+    for (char c : valor)
+        if (std::isdigit(static_cast<unsigned char>(c)) || (c >= 'A' && c <= 'Z'))
             id += c;
     return id;
 }

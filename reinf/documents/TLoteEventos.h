@@ -25,6 +25,8 @@ public:
     const std::vector<TItemLoteEventos>& Itens() const { return itens_; }
     std::string Xml() const;
 
+    // The Id of a signed event document: the value of its first id attribute, "ID" followed by its digits and
+    // capital letters (the inscription part of an alphanumeric CNPJ); "ID" alone when it has none.
     static std::string idDoDocumento(const std::string& documento);
 
 private:

@@ -99,10 +99,13 @@ TEST(Lote, SignedTextIsCutIntoOneItemPerDocument)
     EXPECT_EQ(lote.Itens().size(), 2u);  // nothing of the failed text was added
 }
 
-TEST(Lote, ItemIdIsTheDigitsOfThe38CharactersAfterIdWithIdInFront)
+TEST(Lote, ItemIdIsTheDocumentsIdLettersOfAnAlphanumericCnpjIncluded)
 {
     EXPECT_EQ(TLoteEventos::idDoDocumento("<Reinf><evt id='ID1123456780000002025121512000000001'><x>99</x>"),
               "ID1123456780000002025121512000000001");
+    EXPECT_EQ(TLoteEventos::idDoDocumento("<Reinf><evt id=\"ID1R7XK4M2P0000002026121516204800004\"><ideContri>"
+                                          "<nrInsc>R7XK4M2P</nrInsc>"),
+              "ID1R7XK4M2P0000002026121516204800004");
     EXPECT_EQ(TLoteEventos::idDoDocumento("<Reinf><evt/></Reinf>"), "ID");
 }
 
