@@ -5,9 +5,13 @@
 #include "db/SqliteDatabase.h"
 
 #include <libpq-fe.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -18,6 +22,27 @@ namespace {
 std::string sqliteError(const std::string& dir, const std::string& reason)
 {
     return "Não foi possível abrir o banco de dados SQLite na pasta '" + dir + "': " + reason;
+}
+
+// A database file the module creates is private to its owner: it is made here, 0600, before SQLite opens it, and
+// SQLite gives the journal, WAL and shared-memory files of a database the mode of its file. An existing file keeps
+// its mode.
+void criarArquivoPrivado(const std::string& dir, const std::string& arquivo)
+{
+    const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return;
+        throw DatabaseError(sqliteError(dir, "o arquivo " + arquivo + " não pôde ser criado (" + std::strerror(errno) +
+                                                 ")"));
+    }
+    // The umask may have narrowed the mode further: exactly read and write for the owner.
+    const int modo = ::fchmod(fd, 0600);
+    const int erro = errno;
+    ::close(fd);
+    if (modo != 0)
+        throw DatabaseError(sqliteError(dir, "o arquivo " + arquivo + " não pôde ser protegido (" +
+                                                 std::strerror(erro) + ")"));
 }
 
 } // namespace
@@ -72,6 +97,7 @@ sqlite3* Database::openSqliteFolder(const std::string& dir)
 
     sqlite3* raw = nullptr;
     const std::string mainFile = (std::filesystem::path(dir) / "main.db").string();
+    criarArquivoPrivado(dir, mainFile);
     const int rc = sqlite3_open_v2(mainFile.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (rc != SQLITE_OK)
@@ -90,6 +116,7 @@ sqlite3* Database::openSqliteFolder(const std::string& dir)
          "CREATE TABLE IF NOT EXISTS main.kalvo_sequence(name TEXT PRIMARY KEY, value INTEGER NOT NULL)");
     for (const std::string& schema : sqliteSchemas()) {
         const std::string file = (std::filesystem::path(dir) / (schema + ".db")).string();
+        criarArquivoPrivado(dir, file);
         sqlite3_stmt* st = nullptr;
         const std::string attach = "ATTACH DATABASE ?1 AS " + schema;
         if (sqlite3_prepare_v2(db.get(), attach.c_str(), -1, &st, nullptr) != SQLITE_OK)

@@ -43,9 +43,9 @@ public:
 
     // Opens the SQLite folder layout: DIR (created when missing) holds main.db and one file per schema
     // (kalvo, kalvo_fis, kalvo_mat, kalvo_ven, kalvo_fin, kalvo_nfe, kalvo_pec, kalvo_rh: DIR/<schema>.db), attached under the
-    // schema's name, created when missing, each with its sequence table kalvo_sequence; journal mode DELETE
-    // (a transaction is atomic across the files), foreign keys on. The caller owns the returned handle and
-    // closes it with sqlite3_close. Throws DatabaseError.
+    // schema's name, created when missing (mode 0600, as their journals), each with its sequence table
+    // kalvo_sequence; journal mode DELETE (a transaction is atomic across the files), foreign keys on. The caller
+    // owns the returned handle and closes it with sqlite3_close. Throws DatabaseError.
     static sqlite3* openSqliteFolder(const std::string& dir);
 
     // The schemas of the SQLite folder layout, in attach order.

@@ -1,5 +1,9 @@
 #include "tools/reinf-sim/SimEstado.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace kalvo::reinf::sim {
@@ -16,6 +20,13 @@ SimEstado::SimEstado(const std::string& arquivo)
 {
     if (arquivo.empty())
         return;
+    // A state file this program creates is private to its owner (0600), as are the journals SQLite keeps beside it.
+    if (const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) {
+        const bool protegido = ::fchmod(fd, 0600) == 0;
+        ::close(fd);
+        if (!protegido)
+            throw std::runtime_error("Não foi possível proteger o arquivo de estado do simulador: " + arquivo);
+    }
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open(arquivo.c_str(), &raw);
     db_.reset(raw);
