@@ -4,12 +4,15 @@
 #include "db/SchemaInstaller.h"
 #include "db/TransactionGuard.h"
 #include "db/Value.h"
+#include "reinf/documents/Certificate.h"
+#include "reinf/engine/SegredoSelado.h"
 
 #include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -66,16 +69,28 @@ CargaDemonstracao::Resultado CargaDemonstracao::carregar(const std::string& cert
         throw std::runtime_error("O banco já tem empresas cadastradas: os dados de demonstração só são carregados "
                                  "num banco sem empresas.");
 
+    // The demonstration companies sign with this certificate: it must open with the password before anything is
+    // loaded, and the password is kept sealed.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(certificado, ec))
+        throw std::runtime_error("O certificado das empresas de demonstração não foi encontrado, e nada foi "
+                                 "carregado: " + certificado);
+    try {
+        Certificate::fromPfxFile(certificado, senhaCertificado);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("O certificado das empresas de demonstração não pôde ser aberto com a senha "
+                                 "informada, e nada foi carregado. " + std::string(e.what()));
+    }
+    const db::Value senhaSelada =
+        senhaCertificado.empty() ? db::Value() : db::Value(SegredoSelado().selar(senhaCertificado));
+
     db::TransactionGuard transacao(db_);
     executarScript(pasta_ / "demo.sql");
     for (const auto& adicao : adicoesNumeradas(pasta_))
         executarScript(adicao);
     executarScript(pasta_ / (db_.kind() == db::Database::Kind::Sqlite ? "sqlite" : "postgresql") / "sequencias.sql");
-    db_.execute("UPDATE kalvo_nfe.parametros SET dfe_caminho_certificado = :caminho",
-                {{"caminho", db::Value(certificado)}});
-    if (!senhaCertificado.empty())
-        db_.execute("UPDATE kalvo_nfe.parametros SET dfe_senha_certificado = :senha",
-                    {{"senha", db::Value(senhaCertificado)}});
+    db_.execute("UPDATE kalvo_nfe.parametros SET dfe_caminho_certificado = :caminho, dfe_senha_certificado = :senha",
+                {{"caminho", db::Value(certificado)}, {"senha", senhaSelada}});
     transacao.commit();
     return Resultado::Carregada;
 }

@@ -24,8 +24,9 @@ public:
     CargaDemonstracao(db::Database& database, std::filesystem::path pasta);
 
     // Loads the data set unless it is already there (the setting demo.versao); refuses a database that has
-    // companies of its own. The demonstration companies sign with the PFX file `certificado`; `senhaCertificado`,
-    // when not empty, is stored as its password.
+    // companies of its own. The demonstration companies sign with the PFX file `certificado`, which must open with
+    // `senhaCertificado` before anything is loaded (a missing file or a wrong password is refused); the password,
+    // when not empty, is stored sealed (SegredoSelado, whose key file is created when missing).
     Resultado carregar(const std::string& certificado, const std::string& senhaCertificado);
 
     long long empresas();

@@ -11,6 +11,7 @@
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/ErroReinf.h"
 #include "reinf/engine/RegistroResultado.h"
+#include "reinf/engine/SegredoSelado.h"
 #include "reinf/documents/RetornoXml.h"
 #include "db/Value.h"
 
@@ -139,6 +140,17 @@ std::string hashDosDocumentos(TEventos& eventos)
 
 std::string texto(const db::Value& v) { return v.isNull() ? std::string() : v.asString(); }
 
+// The certificate password as kept in kalvo_nfe.parametros, opened: sealed, or in clear as the ERP may write it.
+SegredoEmClaro senhaDoCertificado(const db::Value& guardada)
+{
+    try {
+        return SegredoSelado().abrir(guardada.isNull() ? std::string() : guardada.asString());
+    } catch (const std::exception& e) {
+        throw ErroReinf(ErroReinf::Codigo::SenhaCertificado,
+                        std::string("A senha do certificado guardada para a empresa não pôde ser lida. ") + e.what());
+    }
+}
+
 // Raised inside a consultation when the authority answers MS0008: nothing is recorded.
 struct ConsultaInterrompida {};
 
@@ -202,13 +214,18 @@ void TTransmissor::configurarTransmissor(double pIdApuracaoReinf)
         throw std::runtime_error("Versão de leiaute do EFD-Reinf desconhecida para a data atual: " +
                                  std::to_string(versao));
 
+    // The password is kept sealed (a clear one the ERP wrote is read as it is) and held in clear only while the
+    // certificate is opened.
     std::shared_ptr<const Certificate> certificado;
-    try {
-        certificado = Certificate::fromPfxFile(caminho, q.field("dfe_senha_certificado").asString());
-    } catch (const std::exception& e) {
-        throw ErroReinf::de(e);
+    {
+        const SegredoEmClaro senha = senhaDoCertificado(q.field("dfe_senha_certificado"));
+        q.close();
+        try {
+            certificado = Certificate::fromPfxFile(caminho, senha.texto());
+        } catch (const std::exception& e) {
+            throw ErroReinf::de(e);
+        }
     }
-    q.close();
 
     configuracao_.VersaoDF = static_cast<TVersaoReinf>(versao);
     configuracao_.Ambiente = ambiente == 1 ? TtpAmb::taHomologacao : TtpAmb::taProducao;

@@ -2,6 +2,7 @@
 // apurações, the settings listing with the addresses in effect, and what "apurar" reports.
 #include "db/Database.h"
 #include "db/Query.h"
+#include "tests/pki/PkiFixture.h"
 #include "tests/schema/CommandRunner.h"
 #include "tests/support/TestDatabase.h"
 
@@ -28,6 +29,13 @@ std::size_t linhas(const std::string& texto)
     for (char c : texto)
         n += c == '\n';
     return n + (!texto.empty() && texto.back() != '\n');
+}
+
+// "demo" on `url` with the test PKI's signing certificate and its password.
+CommandRunner::Result demo(const std::string& url)
+{
+    return CommandRunner::run({"demo", "--db", url, "--certificado", testpki::PkiFixture::shared().signerPfx()},
+                              {{"KALVO_CERTIFICADO_SENHA", testpki::PkiFixture::password()}});
 }
 
 std::string juntar(const std::vector<std::string>& args)
@@ -132,7 +140,7 @@ TEST(OpcoesAntesDoComando, DbAndVersionAreAcceptedBeforeTheCommand)
 {
     const fs::path pasta = TestDatabase::tempFolder("kalvo-cli-opcoes");
     const std::string url = "sqlite:" + (pasta / "banco").string();
-    ASSERT_EQ(CommandRunner::run({"demo", "--db", url}).status, 0);
+    ASSERT_EQ(demo(url).status, 0);
 
     const auto depois = CommandRunner::run({"eventos", "1", "--json", "--db", url});
     ASSERT_EQ(depois.status, 0) << depois.err;
@@ -268,7 +276,7 @@ TEST_P(LinhaDeComandoTest, ConfigurarListsEveryKeyAndTheAddressesInEffect)
 
 TEST_P(LinhaDeComandoTest, ApurarSaysHowManyEventsEachFamilyGot)
 {
-    ASSERT_EQ(cli({"demo"}).status, 0);
+    ASSERT_EQ(demo(testDatabase().url()).status, 0);
     const auto r = cli({"apurar", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const char* tipo : {"R2010", "R2055", "R4010", "R4020"}) {

@@ -1,4 +1,5 @@
 // "kalvo-reinf linhas" and "kalvo-reinf natureza" over the demonstration month, run as an operator runs them.
+#include "tests/pki/PkiFixture.h"
 #include "tests/schema/CommandRunner.h"
 #include "tests/support/TestDatabase.h"
 
@@ -26,7 +27,11 @@ protected:
 };
 
 TEST_P(NaturezaCliTest, ListsTheLinesAndSetsOrClearsANature) {
-    ASSERT_EQ(cli({"demo"}).status, 0);
+    ASSERT_EQ(CommandRunner::run({"demo", "--db", testDatabase().url(), "--certificado",
+                                  testpki::PkiFixture::shared().signerPfx()},
+                                 {{"KALVO_CERTIFICADO_SENHA", testpki::PkiFixture::password()}})
+                  .status,
+              0);
     const auto apurar = cli({"apurar", "1", "--eventos", "r4010,r4020"});
     ASSERT_EQ(apurar.status, 0) << apurar.err;
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,31 @@ struct FileActions {
     FileActions() { posix_spawn_file_actions_init(&actions); }
     ~FileActions() { posix_spawn_file_actions_destroy(&actions); }
 };
+
+// The key that seals the secrets kalvo-reinf stores (the certificate password) lives, for a test process that runs
+// it, in a temporary folder of that process (made when the process starts, removed when it ends), never in the home
+// folder; the programs it starts inherit the variable. A key file the environment already names is used as it is.
+const struct ChaveDosTestes {
+    std::filesystem::path pasta;
+    ChaveDosTestes()
+    {
+        if (const char* arquivo = std::getenv("KALVO_CHAVE_SEGREDOS"); arquivo && *arquivo)
+            return;
+        char modelo[] = "/tmp/kalvo-chave-XXXXXX";
+        if (!mkdtemp(modelo)) {
+            std::perror("kalvo-chave: mkdtemp");
+            std::abort();
+        }
+        pasta = modelo;
+        setenv("KALVO_CHAVE_SEGREDOS", (pasta / "segredos.chave").c_str(), 1);
+    }
+    ~ChaveDosTestes()
+    {
+        std::error_code ec;
+        if (!pasta.empty())
+            std::filesystem::remove_all(pasta, ec);
+    }
+} chaveDosTestes;
 
 }  // namespace
 
@@ -69,6 +95,8 @@ CommandRunner::Background::Background(const std::vector<std::string>& args,
     envp.push_back(nullptr);
 
     FileActions fa;
+    // Never the terminal the tests were started from: a program that would ask something reads an end of file.
+    posix_spawn_file_actions_addopen(&fa.actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&fa.actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&fa.actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawn(&pid_, argv[0], &fa.actions, nullptr, argv.data(), envp.data()) != 0)

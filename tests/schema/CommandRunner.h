@@ -10,6 +10,8 @@ namespace kalvo::test {
 
 // Runs the built kalvo-reinf with the given arguments (each passed as one word, never through a shell)
 // and extra environment variables; collects the exit status and both outputs.
+// A process that links this file has KALVO_CHAVE_SEGREDOS (the key of the sealed secrets) in a temporary folder of
+// its own unless the environment already sets it: no test touches the key in the home folder.
 class CommandRunner {
 public:
     struct Result {

@@ -3,13 +3,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 #include "db/Database.h"
+#include "reinf/engine/SegredoSelado.h"
+#include "tests/pki/PkiFixture.h"
 #include "tests/schema/CommandRunner.h"
 #include "tests/support/TestDatabase.h"
 
 using kalvo::test::CommandRunner;
+using kalvo::testpki::PkiFixture;
 
 namespace {
 
@@ -66,7 +70,10 @@ TEST(DemoCommand, CreatesTheSchemaAndNeverMixesWithRealCompanies)
 {
     const auto folder = kalvo::test::TestDatabase::tempFolder("kalvo-demo-cmd");
     const std::string fresh = "sqlite:" + (folder / "novo").string();
-    const auto r = CommandRunner::run({"demo", "--db", fresh});
+    // The default certificate: certs/cliente.pfx in the database's folder.
+    std::filesystem::create_directories(folder / "novo" / "certs");
+    std::filesystem::copy_file(PkiFixture::shared().signerPfx(), folder / "novo" / "certs" / "cliente.pfx");
+    const auto r = CommandRunner::run({"demo", "--db", fresh}, {{"KALVO_CERTIFICADO_SENHA", PkiFixture::password()}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Esquema atualizado"), std::string::npos) << r.out;
     {
@@ -74,7 +81,8 @@ TEST(DemoCommand, CreatesTheSchemaAndNeverMixesWithRealCompanies)
         EXPECT_GT(db->execute("SELECT COUNT(*) FROM kalvo_mat.nota_entrada").rows.at(0).at(0).asInt64(), 0);
         const auto path = db->execute("SELECT MIN(dfe_caminho_certificado) FROM kalvo_nfe.parametros").rows.at(0).at(0);
         EXPECT_EQ(path.asString(), (folder / "novo" / "certs" / "cliente.pfx").string());
-        EXPECT_TRUE(db->execute("SELECT MIN(dfe_senha_certificado) FROM kalvo_nfe.parametros").rows.at(0).at(0).isNull());
+        const auto password = db->execute("SELECT MIN(dfe_senha_certificado) FROM kalvo_nfe.parametros").rows.at(0).at(0);
+        EXPECT_EQ(kalvo::reinf::SegredoSelado().abrir(password.asString()).texto(), PkiFixture::password());
     }
 
     const std::string real = "sqlite:" + (folder / "real").string();
@@ -100,7 +108,10 @@ TEST(DemoCommand, RunsTheNumberedAdditionsInOneTransaction)
     std::ofstream(folder / "sql" / "demo" / "900_apelidos.sql")
         << "UPDATE kalvo_fis.empresa SET nome_fantasia = 'Serra Azul' WHERE codigo_empresa = 1;\n";
     const std::string ok = "sqlite:" + (folder / "ok").string();
-    const auto r = CommandRunner::run({"demo", "--db", ok, "--sql", (folder / "sql").string()});
+    const std::map<std::string, std::string> password{{"KALVO_CERTIFICADO_SENHA", PkiFixture::password()}};
+    const std::string certificate = PkiFixture::shared().signerPfx();
+    const auto r = CommandRunner::run(
+        {"demo", "--db", ok, "--sql", (folder / "sql").string(), "--certificado", certificate}, password);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(kalvo::db::Database::open(ok)
                   ->execute("SELECT nome_fantasia FROM kalvo_fis.empresa WHERE codigo_empresa = 1")
@@ -109,7 +120,8 @@ TEST(DemoCommand, RunsTheNumberedAdditionsInOneTransaction)
 
     std::ofstream(folder / "sql" / "demo" / "901_quebrado.sql") << "UPDATE kalvo_fis.nao_existe SET x = 1;\n";
     const std::string broken = "sqlite:" + (folder / "quebrado").string();
-    const auto failed = CommandRunner::run({"demo", "--db", broken, "--sql", (folder / "sql").string()});
+    const auto failed = CommandRunner::run(
+        {"demo", "--db", broken, "--sql", (folder / "sql").string(), "--certificado", certificate}, password);
     EXPECT_NE(failed.status, 0);
     auto db = kalvo::db::Database::open(broken);
     EXPECT_EQ(db->execute("SELECT COUNT(*) FROM kalvo_fis.empresa").rows.at(0).at(0).asInt64(), 0);

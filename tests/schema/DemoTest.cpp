@@ -6,12 +6,15 @@
 #include <set>
 #include <string>
 
+#include "reinf/engine/SegredoSelado.h"
+#include "tests/pki/PkiFixture.h"
 #include "tests/schema/CommandRunner.h"
 #include "tests/support/TestDatabase.h"
 
 using kalvo::db::DateTime;
 using kalvo::db::Value;
 using kalvo::test::CommandRunner;
+using kalvo::testpki::PkiFixture;
 
 namespace {
 
@@ -65,8 +68,9 @@ protected:
             return;
         folder_ = kalvo::test::TestDatabase::tempFolder("kalvo-demo");
         certificate_ = (folder_ / "cliente.pfx").string();
+        std::filesystem::copy_file(PkiFixture::shared().signerPfx(), certificate_);
         const auto r = CommandRunner::run({"demo", "--db", testDatabase().url(), "--certificado", certificate_},
-                                          {{"KALVO_CERTIFICADO_SENHA", "senha-de-teste-7"}});
+                                          {{"KALVO_CERTIFICADO_SENHA", PkiFixture::password()}});
         ASSERT_EQ(r.status, 0) << r.err;
         firstOutput_ = r.out;
     }
@@ -90,7 +94,7 @@ protected:
 
 TEST_P(DemoTest, LoadsOnceAndKeepsThePasswordOutOfTheOutput)
 {
-    EXPECT_EQ(firstOutput_.find("senha-de-teste-7"), std::string::npos);
+    EXPECT_EQ(firstOutput_.find(PkiFixture::password()), std::string::npos);
     const auto invoices = count("SELECT COUNT(*) FROM kalvo_mat.nota_entrada");
     EXPECT_GT(invoices, 0);
 
@@ -103,7 +107,9 @@ TEST_P(DemoTest, LoadsOnceAndKeepsThePasswordOutOfTheOutput)
                                    "FROM kalvo_nfe.parametros").rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].asString(), certificate_);
-    EXPECT_EQ(rows[0][1].asString(), "senha-de-teste-7");
+    // Kept sealed, never in clear.
+    EXPECT_TRUE(kalvo::reinf::SegredoSelado::selado(rows[0][1].asString())) << rows[0][1].asString();
+    EXPECT_EQ(kalvo::reinf::SegredoSelado().abrir(rows[0][1].asString()).texto(), PkiFixture::password());
 }
 
 TEST_P(DemoTest, CompaniesOfTheHeadOfficeRoot)

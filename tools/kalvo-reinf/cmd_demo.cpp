@@ -52,7 +52,7 @@ int demo(kalvo::cli::CommandLine& args)
 
     const std::string certificate = certificatePath(args, url);
     // The password of the demonstration certificate comes from the environment, never from the command line
-    // (visible to every user of the machine) nor from this program.
+    // (visible to every user of the machine) nor from this program; the certificate must open with it.
     const char* password = std::getenv("KALVO_CERTIFICADO_SENHA");
     CargaDemonstracao carga(*db, sql / "demo");
     if (carga.carregar(certificate, password ? password : "") == CargaDemonstracao::Resultado::JaEstava) {
@@ -76,7 +76,9 @@ const kalvo::cli::CommandRegistry::Registration reg{
     "  --certificado ARQUIVO certificado PFX das empresas (padrão: certs/cliente.pfx na pasta do banco SQLite,\n"
     "                        ou na pasta atual para PostgreSQL)\n"
     "  --sql PASTA           pasta dos scripts (padrão: a variável KALVO_SQL_DIR ou a pasta instalada)\n\n"
-    "A senha do certificado, quando houver, é lida da variável de ambiente KALVO_CERTIFICADO_SENHA.\n",
+    "A senha do certificado é lida da variável de ambiente KALVO_CERTIFICADO_SENHA (nenhuma quando ela não\n"
+    "existe). O certificado precisa abrir com ela antes da carga: um arquivo que falta ou uma senha errada é\n"
+    "recusado e nada é carregado. A senha é guardada selada (veja kalvo-reinf certificado --help).\n",
     demo, {"db", "sql", "certificado"}};
 
 }  // namespace
