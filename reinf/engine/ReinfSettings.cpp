@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "reinf/documents/Cnpj.h"
 #include "reinf/documents/TReinfEndpoints.h"
 
 #include <algorithm>
@@ -114,9 +115,18 @@ void ReinfSettings::gravar(db::Database& database, const std::string& chave, con
         throw std::runtime_error("Valor inválido para " + chave + ": " + valor +
                                  ". Use o endereço completo com https://, por exemplo "
                                  "https://pre-reinf.receita.economia.gov.br ou https://127.0.0.1:8443.");
+    // The software house's CNPJ goes into every R-1000: checked here (numeric or alphanumeric) and kept bare.
+    std::string guardado = valor;
+    if (chave == "softhouse.cnpj" && !valor.empty()) {
+        try {
+            guardado = Cnpj::ler(valor).texto();
+        } catch (const std::invalid_argument& e) {
+            throw std::runtime_error("Valor inválido para " + chave + ": " + e.what());
+        }
+    }
     db::Query upd(database);
     upd.setSql("UPDATE kalvo_fis.reinf_configuracao SET valor = :valor WHERE chave = :chave");
-    upd.param("valor") = valor;
+    upd.param("valor") = guardado;
     upd.param("chave") = chave;
     upd.execSql();
     if (upd.rowsAffected() > 0)
@@ -124,7 +134,7 @@ void ReinfSettings::gravar(db::Database& database, const std::string& chave, con
     db::Query ins(database);
     ins.setSql("INSERT INTO kalvo_fis.reinf_configuracao (chave, valor) VALUES (:chave, :valor)");
     ins.param("chave") = chave;
-    ins.param("valor") = valor;
+    ins.param("valor") = guardado;
     ins.execSql();
 }
 

@@ -263,6 +263,17 @@ TEST_P(LinhaDeComandoTest, ConfigurarListsEveryKeyAndTheAddressesInEffect)
         EXPECT_EQ(valorGravado(r.chave), antes);
     }
 
+    // The software house's CNPJ (numeric or alphanumeric) is checked and kept bare; a wrong one is refused.
+    ASSERT_EQ(cli({"configurar", "softhouse.cnpj", "kv.9z2.x7w/0001-27"}).status, 0);
+    EXPECT_EQ(valorGravado("softhouse.cnpj"), "KV9Z2X7W000127");
+    for (const char* errado : {"KV.9Z2.X7W/0001-72", "38406271000115", "3840627100"}) {
+        SCOPED_TRACE(errado);
+        const auto res = cli({"configurar", "softhouse.cnpj", errado});
+        EXPECT_EQ(res.status, 1);
+        EXPECT_TRUE(contem(res.err, "Valor inválido para softhouse.cnpj: CNPJ inválido")) << res.err;
+        EXPECT_EQ(valorGravado("softhouse.cnpj"), "KV9Z2X7W000127");
+    }
+
     // A password written into an address (by hand, in the table) is never shown.
     db().execute("UPDATE kalvo_fis.reinf_configuracao SET valor = 'https://operador:segredo-7@127.0.0.1:9443' "
                  "WHERE chave = 'ws.producao.host'");
