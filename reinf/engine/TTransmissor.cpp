@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/SharedRoutines.h"
 #include "reinf/documents/Certificate.h"
+#include "reinf/documents/Cnpj.h"
 #include "reinf/documents/TRetConsulta.h"
 #include "reinf/documents/TRetEnvioLote.h"
 #include "reinf/documents/TWebServices.h"
@@ -30,15 +31,6 @@ namespace kalvo::reinf {
 namespace {
 
 constexpr int kPrimeiroLayout2x = 5;
-
-std::string somenteDigitos(const std::string& texto)
-{
-    std::string r;
-    for (char c : texto)
-        if (std::isdigit(static_cast<unsigned char>(c)))
-            r += c;
-    return r;
-}
 
 std::string maiusculas(std::string texto)
 {
@@ -201,8 +193,9 @@ void TTransmissor::configurarTransmissor(double pIdApuracaoReinf)
         throw ErroReinf(ErroReinf::Codigo::Configuracao,
                         "Não foi possivel localizar parametros NFe para a empresa correspondente! Verifique!");
 
-    // The batch identifies the taxpayer by the 14 digits of the CNPJ: a cgc stored with punctuation is cleaned.
-    idContribuinte_ = somenteDigitos(q.field("cgc").asString());
+    // The batch identifies the taxpayer by the 14 characters of the CNPJ (letters kept, in capitals): a cgc
+    // stored with punctuation is cleaned.
+    idContribuinte_ = Cnpj::normalizar(q.field("cgc").asString());
     const int ambiente = static_cast<int>(q.field("ambiente").asDouble());
     const int versao = static_cast<int>(q.field("versao").asDouble());
     uf_ = q.field("uf").asString();

@@ -18,16 +18,20 @@ using kalvo::testpki::PkiFixture;
 
 namespace {
 
+// The letters and digits of a CNPJ or CPF (a CNPJ may be alphanumeric), letters in capitals.
 std::string digits(const std::string& s)
 {
     std::string d;
     for (char c : s)
-        if (c >= '0' && c <= '9')
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))
             d += c;
+        else if (c >= 'a' && c <= 'z')
+            d += static_cast<char>(c - 'a' + 'A');
     return d;
 }
 
-// Check digit of a CNPJ or CPF prefix: weights from `first` down to 2, wrapping to 9 (CNPJ) or not (CPF).
+// Check digit of a CNPJ or CPF prefix: weights from `first` down to 2, wrapping to 9 (CNPJ) or not (CPF). Each
+// character is worth its code minus 48, so letters of an alphanumeric CNPJ count from 17 ('A').
 int checkDigit(const std::string& prefix, int first, bool wrap)
 {
     int sum = 0, w = first;
@@ -55,6 +59,8 @@ TEST(DocumentCheckDigits, KnownNumbers)
 {
     EXPECT_TRUE(validCnpj("11222333000181"));
     EXPECT_FALSE(validCnpj("11222333000182"));
+    EXPECT_TRUE(validCnpj("12ABC34501DE35"));  // the authority's alphanumeric example
+    EXPECT_FALSE(validCnpj("12ABC34501DE36"));
     EXPECT_TRUE(validCpf("11144477735"));
     EXPECT_FALSE(validCpf("11144477736"));
 }
@@ -124,7 +130,7 @@ TEST_P(DemoTest, CompaniesOfTheHeadOfficeRoot)
         (cnpj.substr(0, 8) == headRoot ? sameRoot : otherRoot).insert(row[0].asInt64());
     }
     EXPECT_EQ(sameRoot, (std::set<std::int64_t>{1, 2, 3}));
-    EXPECT_EQ(otherRoot, (std::set<std::int64_t>{4}));
+    EXPECT_EQ(otherRoot, (std::set<std::int64_t>{4, 5}));
 
     // The list screen offers head offices and associated companies, never branches.
     std::set<std::int64_t> offered;
@@ -133,7 +139,7 @@ TEST_P(DemoTest, CompaniesOfTheHeadOfficeRoot)
              "WHERE f.codigo_empresa_filial = e.codigo_empresa AND f.codigo_empresa <> f.codigo_empresa_filial "
              "AND f.coligada = 0)").rows)
         offered.insert(row[0].asInt64());
-    EXPECT_EQ(offered, (std::set<std::int64_t>{1, 3, 4}));
+    EXPECT_EQ(offered, (std::set<std::int64_t>{1, 3, 4, 5}));
 }
 
 TEST_P(DemoTest, EveryCnpjAndCpfHasValidCheckDigits)
