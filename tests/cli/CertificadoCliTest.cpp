@@ -207,7 +207,8 @@ TEST_P(CertificadoCliTest, ACompanyWithoutParametersGetsItsRowAndACnpjOfAnotherR
     const auto r = cli({"certificado", "--arquivo", fs::path(pki.signerPfx()).filename().string(), "--empresa", "2"});
     fs::current_path(atual);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contem(r.err, "Atenção: a raiz do CNPJ do certificado (12345678) não é a da empresa (11222333).\n"))
+    EXPECT_TRUE(contem(r.err, "Atenção: a raiz do CNPJ do certificado (12345678) não é a da empresa (11222333); a Receita só aceita "
+                              "os envios assinados com ele havendo uma procuração da empresa.\n"))
         << r.err;
     const auto linhas = parametros();
     ASSERT_EQ(linhas.size(), 3u);

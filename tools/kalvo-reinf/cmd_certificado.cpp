@@ -208,7 +208,8 @@ int certificado(kalvo::cli::CommandLine& args)
         std::cerr << "Atenção: o certificado só vale a partir de " << dataHora(c.notBefore()) << ".\n";
     if (!cnpj.empty() && !raiz(gravado.cnpj).empty() && raiz(cnpj) != raiz(gravado.cnpj))
         std::cerr << "Atenção: a raiz do CNPJ do certificado (" << raiz(cnpj) << ") não é a da empresa ("
-                  << raiz(gravado.cnpj) << ").\n";
+                  << raiz(gravado.cnpj) << "); a Receita só aceita os envios assinados com ele havendo uma procuração "
+                                           "da empresa.\n";
     return 0;
 }
 
