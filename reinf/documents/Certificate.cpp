@@ -184,15 +184,35 @@ void Certificate::requireValidAt(TimePoint when) const
 
 std::string Certificate::subject() const
 {
-    BioPtr bio(BIO_new(BIO_s_mem()));
-    X509_NAME_print_ex(bio.get(), X509_get_subject_name(leaf_.get()), 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
-    return bioText(bio.get());
+    return subjectOf(leaf_.get());
 }
 
 std::string Certificate::cnpj() const
 {
+    return cnpjOf(leaf_.get());
+}
+
+std::string Certificate::subjectOf(const X509* certificate)
+{
+    BioPtr bio(BIO_new(BIO_s_mem()));
+    X509_NAME_print_ex(bio.get(), X509_get_subject_name(certificate), 0, XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB);
+    return bioText(bio.get());
+}
+
+Certificate::TimePoint Certificate::notBeforeOf(const X509* certificate)
+{
+    return toTimePoint(X509_get0_notBefore(certificate));
+}
+
+Certificate::TimePoint Certificate::notAfterOf(const X509* certificate)
+{
+    return toTimePoint(X509_get0_notAfter(certificate));
+}
+
+std::string Certificate::cnpjOf(const X509* certificate)
+{
     std::unique_ptr<GENERAL_NAMES, GeneralNamesDeleter> names(static_cast<GENERAL_NAMES*>(
-        X509_get_ext_d2i(leaf_.get(), NID_subject_alt_name, nullptr, nullptr)));
+        X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr)));
     for (int i = 0; names && i < sk_GENERAL_NAME_num(names.get()); ++i) {
         const GENERAL_NAME* name = sk_GENERAL_NAME_value(names.get(), i);
         if (name->type != GEN_OTHERNAME)
@@ -205,7 +225,7 @@ std::string Certificate::cnpj() const
         if (isCnpj(value))
             return value;
     }
-    X509_NAME* subject = X509_get_subject_name(leaf_.get());
+    const X509_NAME* subject = X509_get_subject_name(certificate);
     for (int pos = X509_NAME_get_index_by_NID(subject, NID_commonName, -1); pos >= 0;
          pos = X509_NAME_get_index_by_NID(subject, NID_commonName, pos)) {
         const ASN1_STRING* data = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, pos));

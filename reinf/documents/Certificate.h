@@ -45,6 +45,12 @@ public:
     // The taxpayer's CNPJ: the ICP-Brasil otherName 2.16.76.1.3.3 when present, else the digits
     // after the ":" of the subject's common name ("RAZAO SOCIAL:12345678000190"); empty when none.
     std::string cnpj() const;
+
+    // The same readings of any X.509 certificate (the one carried in a signature, for instance).
+    static std::string subjectOf(const X509* certificate);
+    static std::string cnpjOf(const X509* certificate);
+    static TimePoint notBeforeOf(const X509* certificate);
+    static TimePoint notAfterOf(const X509* certificate);
     // Base64 of the leaf's DER form, on one line (the X509Certificate value of a signature).
     std::string base64Der() const;
     std::string pemCertificate() const;
