@@ -1,12 +1,17 @@
 // "kalvo-reinf validar": checks EFD-Reinf XML files against the schema of their namespace and
-// verifies the signatures they hold.
+// verifies the signatures they hold, naming each signer.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <libxml/tree.h>
 
+#include "reinf/documents/AcsConfiaveis.h"
+#include "reinf/documents/AssinanteDocumento.h"
 #include "reinf/documents/ReinfNamespaces.h"
 #include "reinf/documents/SchemaCatalog.h"
 #include "reinf/documents/SchemaValidator.h"
@@ -30,6 +35,8 @@ struct FileReport {
     bool schemaValid = false;
     std::vector<std::string> errors;
     SignatureCheck signature;
+    std::vector<AssinanteDocumento> signers;  // the distinct signers of the valid signatures, in order
+    std::vector<std::string> warnings;        // signers that may not be the taxpayer
 
     bool valid() const { return schemaValid && signature.status != SignatureStatus::Invalid; }
 };
@@ -96,7 +103,30 @@ void findNested(xmlNode* node, std::vector<xmlNode*>& out)
     }
 }
 
-FileReport checkFile(const std::string& path, const SchemaCatalog& catalog)
+// The documents the tax authority signs (its answers): their signer is never the taxpayer.
+bool signedByTheAuthority(const VerifiedSignature& s)
+{
+    static const std::set<std::string> answers{"evtTotal", "evtTotalContrib", "evtRet", "evtRetCons"};
+    return answers.count(s.element) > 0;
+}
+
+// Who signed, once each, and a warning for every taxpayer's event whose signer's CNPJ root is not the
+// taxpayer's (a proxy may sign, so this is no error).
+void describeSigners(FileReport& report)
+{
+    std::set<std::string> seen;
+    for (const auto& s : report.signature.verified) {
+        if (std::find(report.signers.begin(), report.signers.end(), s.signer) == report.signers.end())
+            report.signers.push_back(s.signer);
+        if (signedByTheAuthority(s))
+            continue;
+        const std::string warning = s.signer.divergenciaDoContribuinte(s.taxpayerType, s.taxpayer);
+        if (!warning.empty() && seen.insert(warning).second)
+            report.warnings.push_back(warning);
+    }
+}
+
+FileReport checkFile(const std::string& path, const SchemaCatalog& catalog, const SignatureVerifier& verifier)
 {
     FileReport report;
     report.file = path;
@@ -118,7 +148,8 @@ FileReport checkFile(const std::string& path, const SchemaCatalog& catalog)
             report.schemaValid = false;
     }
     try {
-        report.signature = SignatureVerifier().verify(doc.get());
+        report.signature = verifier.verify(doc.get());
+        describeSigners(report);
     } catch (const std::exception& e) {
         report.signature.status = SignatureStatus::Invalid;
         report.signature.detail = e.what();
@@ -147,20 +178,40 @@ std::string oneLine(std::string text)
     return text;
 }
 
+// "SUBJECT (CNPJ 12.345.678/0001-95, validade 01/01/2025 a 01/01/2026, cadeia: não avaliada)"
+std::string signerText(const AssinanteDocumento& s)
+{
+    return oneLine(s.titular()) + " (CNPJ " + s.cnpjLegivel() + ", validade " +
+           AssinanteDocumento::data(s.validoDesde()) + " a " + AssinanteDocumento::data(s.validoAte()) +
+           ", cadeia: " + s.cadeia() + ")";
+}
+
+// "; assinante: ..." (or "; assinantes: A | B") and "; aviso: ..." for each warning; empty when no
+// signature verified.
+std::string signersText(const FileReport& r)
+{
+    std::string out;
+    for (std::size_t i = 0; i < r.signers.size(); ++i)
+        out += (i ? " | " : (r.signers.size() == 1 ? "; assinante: " : "; assinantes: ")) + signerText(r.signers[i]);
+    for (const auto& w : r.warnings)
+        out += "; aviso: " + w;
+    return out;
+}
+
 void printText(const FileReport& r)
 {
     // "assinatura válida", "2 assinaturas válidas", or why one is not valid
     std::string signature =
         r.signature.status == SignatureStatus::Absent ? "sem assinatura" : oneLine(r.signature.detail);
     if (r.valid()) {
-        std::cout << r.file << ": válido (esquema " << r.schema << "; " << signature << ")\n";
+        std::cout << r.file << ": válido (esquema " << r.schema << "; " << signature << ")" << signersText(r) << "\n";
         return;
     }
     std::string errors;
     for (const auto& e : r.errors)
         errors += (errors.empty() ? "" : " | ") + oneLine(e);
     std::cout << r.file << ": inválido - " << (errors.empty() ? std::string("esquema válido") : errors) << "; "
-              << signature << "\n";
+              << signature << signersText(r) << "\n";
 }
 
 void printJson(const std::vector<FileReport>& reports)
@@ -175,6 +226,12 @@ void printJson(const std::vector<FileReport>& reports)
             errors.push_back(r.signature.detail);
         for (std::size_t j = 0; j < errors.size(); ++j)
             std::cout << (j ? ", " : "") << textoJson(errors[j]);
+        std::cout << "], \"assinantes\": [";
+        for (std::size_t j = 0; j < r.signers.size(); ++j)
+            std::cout << (j ? ", " : "") << textoJson(signerText(r.signers[j]));
+        std::cout << "], \"avisos\": [";
+        for (std::size_t j = 0; j < r.warnings.size(); ++j)
+            std::cout << (j ? ", " : "") << textoJson(r.warnings[j]);
         std::cout << "], \"assinatura\": \"" << signatureWord(r.signature.status) << "\"}";
     }
     std::cout << "\n]\n";
@@ -182,13 +239,16 @@ void printJson(const std::vector<FileReport>& reports)
 
 int validar(kalvo::cli::CommandLine& args)
 {
-    args.rejectUnknown({"json", "esquemas"});
+    args.rejectUnknown({"json", "esquemas", "ac"});
     if (args.positional().empty())
         throw std::runtime_error("Informe ao menos um arquivo XML a validar.");
     SchemaCatalog catalog(schemaFolder(args));
+    const auto ac = args.value("ac");
+    const SignatureVerifier verifier =
+        ac ? SignatureVerifier(AcsConfiaveis::lerPem(kalvo::cli::ArquivoDeEntrada::ler(*ac), *ac)) : SignatureVerifier();
     std::vector<FileReport> reports;
     for (const auto& file : args.positional())
-        reports.push_back(checkFile(file, catalog));
+        reports.push_back(checkFile(file, catalog, verifier));
     if (args.has("json"))
         printJson(reports);
     else
@@ -202,18 +262,31 @@ int validar(kalvo::cli::CommandLine& args)
 
 const kalvo::cli::CommandRegistry::Registration reg{
     "validar", "valida arquivos XML do EFD-Reinf (esquema e assinatura)",
-    "Uso: kalvo-reinf validar ARQUIVO... [--json] [--esquemas PASTA]\n\n"
+    "Uso: kalvo-reinf validar ARQUIVO... [--json] [--esquemas PASTA] [--ac PEM]\n\n"
     "Valida cada arquivo XML do EFD-Reinf (evento, lote ou documento de retorno) contra o esquema\n"
     "XSD do seu namespace, inclusive os documentos contidos em lotes e retornos, e confere as\n"
-    "assinaturas digitais que ele contém (a cadeia do certificado não é avaliada).\n"
+    "assinaturas digitais que ele contém. Só é aceita a assinatura que o manual do EFD-Reinf prevê:\n"
+    "envelopada, RSA-SHA256, resumo SHA-256, transformações enveloped-signature e C14N, uma única\n"
+    "referência ao Id do evento, uma só assinatura por documento assinado e nenhum outro elemento\n"
+    "com o Id assinado; SHA-1, MD5, XPath e outras transformações são recusados.\n"
+    "Para cada arquivo, uma linha: o veredito e, para as assinaturas válidas, o assinante (titular,\n"
+    "CNPJ e validade do certificado) e a cadeia do certificado: \"verificada contra PEM\" com --ac,\n"
+    "ou \"não avaliada\". Um aviso (não um erro) aponta o evento cujo assinante não tem a raiz do CNPJ\n"
+    "do contribuinte (ideContri/nrInsc; um contribuinte CPF não é comparado), como quando assina um\n"
+    "procurador.\n"
     "Sai com status 0 somente quando todos os arquivos são válidos.\n"
     "Cada arquivo deve ser um arquivo comum de até 64 MiB; dispositivos, FIFOs e pastas são recusados\n"
     "sem leitura.\n\n"
     "Opções:\n"
-    "  --json            saída em JSON: um objeto por arquivo com \"arquivo\", \"esquema\",\n"
-    "                    \"erros\" e \"assinatura\" (\"valida\", \"invalida\" ou \"ausente\")\n"
-    "  --esquemas PASTA  pasta dos esquemas XSD (padrão: a pasta instalada com o programa)\n",
+    "  --json            saída em JSON: um objeto por arquivo com \"arquivo\", \"esquema\", \"erros\",\n"
+    "                    \"assinantes\" (cada um como na linha de texto), \"avisos\" e \"assinatura\"\n"
+    "                    (\"valida\", \"invalida\" ou \"ausente\")\n"
+    "  --esquemas PASTA  pasta dos esquemas XSD (padrão: a pasta instalada com o programa)\n"
+    "  --ac PEM          arquivo PEM com os certificados das ACs confiáveis (um ou mais; cada um vale\n"
+    "                    como âncora): o certificado de cada assinante deve ter cadeia válida até uma\n"
+    "                    delas na data de hoje; vencido, autoassinado ou de outra AC torna a assinatura\n"
+    "                    inválida. Sem --ac a cadeia e as datas não são avaliadas\n",
     validar,
-    {"esquemas"}};
+    {"esquemas", "ac"}};
 
 }  // namespace
