@@ -37,7 +37,8 @@ struct CompiledSchema {
 
 struct Cache {
     std::mutex mutex;
-    std::map<std::string, CompiledSchema> schemas;
+    std::map<std::string, CompiledSchema> schemas;        // by canonical path
+    std::map<std::string, xmlSchemaPtr> byGivenPath;      // the paths callers used, found without the filesystem
 };
 
 Cache& cache()
@@ -77,6 +78,13 @@ std::string joined(const std::vector<std::string>& lines)
 
 xmlSchemaPtr SchemaValidator::compiledSchema(const std::string& xsdPath)
 {
+    Cache& c = cache();
+    {
+        // Every document of a send asks for its schema: a path already seen costs no filesystem call.
+        std::lock_guard lock(c.mutex);
+        if (auto seen = c.byGivenPath.find(xsdPath); seen != c.byGivenPath.end())
+            return seen->second;
+    }
     fs::path path(xsdPath);
     std::error_code ec;
     if (!fs::is_directory(path.parent_path().empty() ? fs::path(".") : path.parent_path(), ec))
@@ -87,11 +95,12 @@ xmlSchemaPtr SchemaValidator::compiledSchema(const std::string& xsdPath)
     if (ec)
         key = fs::absolute(path).string();
 
-    Cache& c = cache();
     std::lock_guard lock(c.mutex);
     auto found = c.schemas.find(key);
-    if (found != c.schemas.end())
+    if (found != c.schemas.end()) {
+        c.byGivenPath.emplace(xsdPath, found->second.schema.get());
         return found->second.schema.get();
+    }
 
     // The schema file is read like any outside XML, so its own syntax errors land in the message.
     std::unique_ptr<xmlParserCtxt, XmlParserCtxtDeleter> reader(xmlNewParserCtxt());
@@ -114,6 +123,7 @@ xmlSchemaPtr SchemaValidator::compiledSchema(const std::string& xsdPath)
         throw std::runtime_error("O arquivo de esquema não pôde ser compilado: " + xsdPath + joined(errors));
     xmlSchemaPtr result = schema.get();
     c.schemas.emplace(key, CompiledSchema{std::move(source), std::move(schema)});
+    c.byGivenPath.emplace(xsdPath, result);
     return result;
 }
 

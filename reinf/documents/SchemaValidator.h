@@ -22,7 +22,8 @@ public:
     static std::vector<std::string> validate(xmlDoc* doc, const std::string& xsdPath);
 
     // The compiled schema of `xsdPath` from the cache, compiling it on first use. Owned by the
-    // cache, valid until the process ends. Throws as validate().
+    // cache, valid until the process ends: a path once compiled is not looked up on disk again (a schema
+    // folder does not change under a running process). Throws as validate().
     static xmlSchemaPtr compiledSchema(const std::string& xsdPath);
     // How many schema files have been compiled so far in this process.
     static std::size_t compiledCount();
