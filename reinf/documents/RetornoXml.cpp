@@ -3,7 +3,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstring>
-#include <regex>
 #include <stdexcept>
 
 
@@ -27,6 +26,61 @@ std::string stripDeclaration(const std::string& text)
         pos = end + 2;
     }
     return text.substr(pos);
+}
+
+// ISO 8601 as the service writes it, with blanks around: YYYY-MM-DD[Thh:mm[:ss[.f{1,9}]]][Z|±hh:mm].
+// Read by hand, in one pass: a long value costs time in proportion, never depth of stack.
+bool dataHoraIso(const std::string& v)
+{
+    std::size_t i = 0, e = v.size();
+    while (i < e && std::isspace(static_cast<unsigned char>(v[i])))
+        ++i;
+    while (e > i && std::isspace(static_cast<unsigned char>(v[e - 1])))
+        --e;
+    const auto digitos = [&](std::size_t n) {
+        for (; n > 0; --n, ++i)
+            if (i >= e || !std::isdigit(static_cast<unsigned char>(v[i])))
+                return false;
+        return true;
+    };
+    const auto sinal = [&](char c) {
+        if (i >= e || v[i] != c)
+            return false;
+        ++i;
+        return true;
+    };
+    if (!(digitos(4) && sinal('-') && digitos(2) && sinal('-') && digitos(2)))
+        return false;
+    if (sinal('T')) {
+        if (!(digitos(2) && sinal(':') && digitos(2)))
+            return false;
+        if (sinal(':')) {
+            if (!digitos(2))
+                return false;
+            if (sinal('.')) {
+                std::size_t fracao = 0;
+                while (fracao < 9 && i < e && std::isdigit(static_cast<unsigned char>(v[i])))
+                    ++fracao, ++i;
+                if (fracao == 0)
+                    return false;
+            }
+        }
+    }
+    if (!sinal('Z') && (sinal('+') || sinal('-')) && !(digitos(2) && sinal(':') && digitos(2)))
+        return false;
+    return i == e;
+}
+
+// A value as quoted in a message: a hostile answer's long value is cut, not copied whole.
+std::string citado(const std::string& value)
+{
+    const std::size_t limite = 80;
+    if (value.size() <= limite)
+        return "\"" + value + "\"";
+    std::size_t corte = limite;
+    while (corte > 0 && (static_cast<unsigned char>(value[corte]) & 0xC0) == 0x80)
+        --corte;  // not inside a UTF-8 character
+    return "\"" + value.substr(0, corte) + "\"... (" + std::to_string(value.size()) + " bytes)";
 }
 
 bool named(const xmlNode* n, const char* name)
@@ -164,16 +218,15 @@ int RetornoXml::toInt(const std::string& value, const char* tag)
     const auto [p, ec] = std::from_chars(value.data() + b, value.data() + e, out);
     if (ec != std::errc() || p != value.data() + e)
         throw std::runtime_error(std::string("Resposta do webservice inválida: valor numérico inválido em ") + tag +
-                                 ": \"" + value + "\".");
+                                 ": " + citado(value) + ".");
     return out;
 }
 
 const std::string& RetornoXml::checkDateTime(const std::string& value, const char* tag)
 {
-    static const std::regex iso(R"(\s*\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}(:\d{2}(\.\d{1,9})?)?)?(Z|[+-]\d{2}:\d{2})?\s*)");
-    if (!value.empty() && !std::regex_match(value, iso))
+    if (!value.empty() && !dataHoraIso(value))
         throw std::runtime_error(std::string("Resposta do webservice inválida: data e hora inválida em ") + tag +
-                                 ": \"" + value + "\".");
+                                 ": " + citado(value) + ".");
     return value;
 }
 
