@@ -10,7 +10,8 @@
 # Folders: build-fuzz/ (the build), build-fuzz/corpus/<target>/ (the corpus that grows; seeded from
 # bench/fuzz/corpus/<target>/ and the fixtures), bench/fuzz/findings/<target>/ (crashes, leaks and
 # timeouts, one file per input), build-fuzz/logs/<target>.log (libFuzzer's output).
-# Prints one line per target: seconds, executions, coverage (edges), corpus size and findings.
+# Prints one line per target: seconds, executions, coverage (libFuzzer's cov), corpus size, new findings,
+# and where the folder's findings stop (the first frame in the module's code, found by running each once).
 set -euo pipefail
 
 raiz="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -38,7 +39,7 @@ rm -rf "$sementes"
 senha=$(ASAN_OPTIONS=detect_leaks=0 nice -n 19 "$build/bench/fuzz/fuzz_sementes" "$sementes")
 export KALVO_FUZZ_AC="$sementes/ac.pem" KALVO_FUZZ_PFX="$sementes/assinante.pfx" KALVO_FUZZ_PFX_SENHA="$senha"
 
-# Leaks are findings; a report of one input stops the run.
+# Leaks are findings, as UB is.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -51,17 +52,28 @@ for alvo in "${alvos[@]}"; do
     cp -n "$raiz/bench/fuzz/corpus/$alvo"/* "$corpus"/ 2>/dev/null || true
   fi
   log="$build/logs/$alvo.log"
+  exe="$build/bench/fuzz/$alvo"
+  antes=$(find "$achados/$alvo" -type f | wc -l)
   inicio=$(date +%s)
-  # -fork=0 and -ignore_crashes=0: a finding stops the target, so it is seen and fixed before going on.
+  # Fork mode: a finding is written to the findings folder and the run goes on to the end of its time.
   set +e
-  (cd "$build" && nice -n 19 "$build/bench/fuzz/$alvo" "$corpus" -max_total_time="$segundos" -max_len=65536 \
-     -rss_limit_mb=2048 -timeout=25 -print_final_stats=1 -artifact_prefix="$achados/$alvo/" >"$log" 2>&1)
+  (cd "$build" && nice -n 19 "$exe" "$corpus" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+     -max_total_time="$segundos" -max_len=65536 -rss_limit_mb=2048 -timeout=25 \
+     -artifact_prefix="$achados/$alvo/" >"$log" 2>&1)
   rc=$?
   set -e
   fim=$(date +%s)
-  execucoes=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  cobertura=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  achou=$(find "$achados/$alvo" -type f | wc -l)
-  echo "$alvo: $((fim - inicio)) s, ${execucoes:-?} execuções, cobertura ${cobertura:-?} arestas," \
-       "corpus $(ls "$corpus" | wc -l), achados $achou (saída $rc; log $log)"
+  ultima=$(grep -E '^#[0-9]+: cov:' "$log" | tail -1)
+  execucoes=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$ultima")
+  cobertura=$(sed -nE 's/.* cov: ([0-9]+) .*/\1/p' <<<"$ultima")
+  # Where each finding of the whole folder stops, by the first frame in the module's code.
+  lugares=$(for f in "$achados/$alvo"/*; do
+      [ -f "$f" ] || continue
+      nice -n 19 "$exe" "$f" 2>&1 | grep -oE "$raiz/(reinf|tools|db)/[^ ]+" | head -1 |
+        sed -E "s|^$raiz/||"
+    done | sort | uniq -c | awk '{printf "%s%s x%s", (NR>1?"; ":""), $2, $1}')
+  depois=$(find "$achados/$alvo" -type f | wc -l)
+  echo "$alvo: $((fim - inicio)) s, ${execucoes:-?} execuções, cobertura ${cobertura:-?}," \
+       "corpus $(ls "$corpus" | wc -l), achados novos $((depois - antes)) (na pasta $depois${lugares:+: $lugares})," \
+       "saída $rc, log $log"
 done
