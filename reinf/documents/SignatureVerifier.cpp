@@ -293,7 +293,11 @@ std::unique_ptr<xmlSecKey, KeyDeleter> publicKeyOf(X509* certificate)
 // algorithms: "" when it holds, else the reason.
 std::string cryptographicProblem(xmlNode* signature, X509* signer)
 {
-    if (EVP_PKEY_get_base_id(X509_get0_pubkey(signer)) != EVP_PKEY_RSA)
+    // A certificate whose public key does not decode has no key at all (X509_get0_pubkey gives null).
+    const EVP_PKEY* chavePublica = X509_get0_pubkey(signer);
+    if (!chavePublica)
+        return "a chave pública do certificado do assinante não pôde ser lida";
+    if (EVP_PKEY_get_base_id(chavePublica) != EVP_PKEY_RSA)
         return "o certificado do assinante não tem chave RSA";
     std::unique_ptr<xmlSecDSigCtx, DSigCtxDeleter> ctx(xmlSecDSigCtxCreate(nullptr));
     std::unique_ptr<xmlSecKey, KeyDeleter> key = publicKeyOf(signer);
