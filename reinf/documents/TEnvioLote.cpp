@@ -21,7 +21,7 @@ void TEnvioLote::Clear()
 }
 
 bool TEnvioLote::Enviar(const std::vector<std::string>& xmlsAssinados,
-                        const std::function<void(const std::string& lote)>& antesDoPedido)
+                        const std::function<void(const TLoteEventos& lote)>& antesDoPedido)
 {
     Clear();
     const TWebServices::StatusGuard status(owner_, TStatusReinf::stEnvLoteEventos);
@@ -37,7 +37,7 @@ bool TEnvioLote::Enviar(const std::vector<std::string>& xmlsAssinados,
             lote.Adicionar(xml);
         lote_ = lote.Xml();
         if (antesDoPedido)
-            antesDoPedido(lote_);
+            antesDoPedido(lote);
 
         HttpTransport::Pedido pedido;
         pedido.url = url_;

@@ -7,6 +7,7 @@
 
 namespace kalvo::reinf {
 
+class TLoteEventos;
 class TWebServices;
 
 // The batch send. Enviar() builds the batch of the signed event documents (in the model's order), posts
@@ -16,14 +17,14 @@ class TWebServices;
 // \r\n<reason>", with the underlying error (HttpTransportError for the transport, the certificate's or the
 // reader's error otherwise) nested in it (std::rethrow_if_nested reaches it). Each call starts by clearing the
 // previous batch, answers and result.
-// `antesDoPedido`, when given, receives the batch text after it is built and before the request leaves; an error
-// it throws stops the send before anything is requested.
+// `antesDoPedido`, when given, receives the batch after it is built (Lote() already holds its text) and before the
+// request leaves; an error it throws stops the send before anything is requested.
 class TEnvioLote {
 public:
     explicit TEnvioLote(TWebServices& owner) : owner_(owner) {}
 
     bool Enviar(const std::vector<std::string>& xmlsAssinados,
-                const std::function<void(const std::string& lote)>& antesDoPedido = {});
+                const std::function<void(const TLoteEventos& lote)>& antesDoPedido = {});
     void Clear();
 
     const std::string& Lote() const { return lote_; }            // the batch text that was sent

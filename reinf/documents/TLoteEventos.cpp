@@ -46,16 +46,24 @@ void TLoteEventos::Adicionar(const std::string& xmlAssinado)
         novos.push_back({idDoDocumento(documento), documento});
         resto = XmlTexto::trim(std::string_view(resto).substr(p + fim.size()));
     }
+    if (itens_.size() + novos.size() > kMaximoEventos)
+        throw std::runtime_error("Um lote do EFD-Reinf leva no máximo " + std::to_string(kMaximoEventos) +
+                                 " eventos: o documento não cabe neste lote.");
     itens_.insert(itens_.end(), novos.begin(), novos.end());
 }
 
-std::string TLoteEventos::Xml() const
+std::string TLoteEventos::Xml() const { return xml(nullptr); }
+
+std::string TLoteEventos::XmlDosItens(const std::set<std::string>& ids) const { return xml(&ids); }
+
+std::string TLoteEventos::xml(const std::set<std::string>* ids) const
 {
     std::string out;
     auto eventos = [&](const char* atributo) {
         for (const auto& item : itens_)
-            out += std::string("<evento ") + atributo + "=\"" + XmlTexto::escapar(item.Id) + "\"> " + item.XML +
-                   "</evento>";
+            if (!ids || ids->count(item.Id))
+                out += std::string("<evento ") + atributo + "=\"" + XmlTexto::escapar(item.Id) + "\"> " + item.XML +
+                       "</evento>";
     };
     if (TReinfEndpoints::ehVersao2(layout_)) {
         const bool cnpj = idContribuinte_.size() == 14;

@@ -4,6 +4,12 @@
 
 #include "reinf/documents/RetornoXml.h"
 #include "reinf/documents/TRetConsulta.h"
+#include "reinf/documents/XmlInput.h"
+
+#include <libxml/tree.h>
+
+#include <memory>
+#include <stdexcept>
 
 namespace kalvo::reinf {
 
@@ -28,6 +34,23 @@ void lerEventos(const xmlNode* parent, std::vector<TeventoCollectionItem>& out)
 }
 
 }  // namespace
+
+std::string TRetEnvioLote::soDosEventos(const std::string& xml, const std::set<std::string>& ids)
+{
+    const XmlDocPtr doc = XmlInput::parse(xml, "retorno do lote");
+    xmlNode* raiz = xmlDocGetRootElement(doc.get());
+    if (xmlNode* lista = X::find(raiz, "retornoEventos"))
+        for (xmlNode* ev : X::children(lista, "evento"))
+            if (!ids.count(X::idAttribute(ev))) {
+                xmlUnlinkNode(ev);
+                xmlFreeNode(ev);
+            }
+    const std::unique_ptr<xmlBuffer, decltype(&xmlBufferFree)> buffer(xmlBufferCreate(), &xmlBufferFree);
+    if (!buffer || xmlNodeDump(buffer.get(), doc.get(), raiz, 0, 0) < 0)
+        throw std::runtime_error("Não foi possível escrever o retorno do lote de um evento.");
+    return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),
+                       static_cast<std::size_t>(xmlBufferLength(buffer.get())));
+}
 
 void TRetEnvioLote::Clear()
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ class TRetEnvioLote {
 public:
     bool LerXml(const std::string& xml);
     void Clear();
+    // The 2.x answer text `xml` with, among its returned events (retornoEventos), only those whose Id is in `ids`:
+    // what one event row of a batch keeps of the answer. Throws a Portuguese error when `xml` cannot be read.
+    static std::string soDosEventos(const std::string& xml, const std::set<std::string>& ids);
     const std::string& Erro() const { return erro_; }
 
     TStatus Status;

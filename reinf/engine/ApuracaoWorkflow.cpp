@@ -240,41 +240,63 @@ ResumoTransmissao ApuracaoWorkflow::consultar(const Andamento& pAndamento, const
     TravaEnvio trava(database, id);
     AvisosNoResumo avisos(resumo);
     RemessaEventos remessa(id, pAndamento);
-    // Events first, the closings last: a closing's outcome depends on the events before it.
-    struct Protocolo {
-        double id;
-        std::string tipo;
+    // Events first, the closings last: a closing's outcome depends on the events before it. The rows of one
+    // batch are consulted together, by the batch's protocol, in the order of their first row.
+    struct Lote {
         std::string protocolo;
+        bool fechamento = false;
+        std::vector<TTransmissor::LinhaLote> linhas;
     };
-    std::vector<Protocolo> emProcessamento;
+    std::vector<Lote> lotes;
     {
         db::Query q(database);
-        q.setSql("SELECT id_reinf_evento, tipo_evento, numero_protocolo FROM kalvo_fis.reinf_evento "
+        q.setSql("SELECT id_reinf_evento, tipo_evento, numero_protocolo, id_documento_envio "
+                 "FROM kalvo_fis.reinf_evento "
                  "WHERE id_reinf_apuracao = :id AND situacao_rfb = 'P' AND (:tipo = '' OR tipo_evento = :tipo) "
                  "ORDER BY CASE WHEN tipo_evento IN ('R2099', 'R4099') THEN 1 ELSE 0 END, id_reinf_evento");
         q.param("id") = id;
         q.param("tipo") = pTipo;
-        for (q.open(); !q.eof(); q.next())
-            emProcessamento.push_back({q.field("id_reinf_evento").asDouble(), q.field("tipo_evento").asString(),
-                                       q.field("numero_protocolo").isNull() ? std::string()
-                                                                             : q.field("numero_protocolo").asString()});
+        for (q.open(); !q.eof(); q.next()) {
+            const double evento = q.field("id_reinf_evento").asDouble();
+            const std::string tipo = q.field("tipo_evento").asString();
+            const std::string protocolo =
+                q.field("numero_protocolo").isNull() ? std::string() : q.field("numero_protocolo").asString();
+            const bool fechamento = tipo == "R2099" || tipo == "R4099";
+            auto lote = std::find_if(lotes.begin(), lotes.end(), [&](const Lote& l) {
+                return l.protocolo == protocolo && l.fechamento == fechamento;
+            });
+            if (lote == lotes.end())
+                lote = lotes.insert(lotes.end(), Lote{protocolo, fechamento, {}});
+            lote->linhas.push_back({evento, tipo,
+                                    TTransmissor::idsDoEnvio(q.field("id_documento_envio").isNull()
+                                                                 ? std::string()
+                                                                 : q.field("id_documento_envio").asString())});
+        }
     }
+    int emProcessamento = 0;
+    for (const auto& l : lotes)
+        emProcessamento += static_cast<int>(l.linhas.size());
     executar(resumo, remessa, [&] {
         reinf_.recuperarEnvios(remessa);
-        if (!emProcessamento.empty()) {
+        if (!lotes.empty()) {
             TTransmissor::getInstance().configurarTransmissor(id);
-            remessa.definirPrevistos(static_cast<int>(emProcessamento.size()));
+            remessa.definirPrevistos(emProcessamento);
         }
-        for (const auto& p : emProcessamento) {
-            if (!remessa.continuar(TGenericReinf::tipoEvento(p.tipo)))
+        for (const auto& l : lotes) {
+            // Progress per event; the user may stop between batches.
+            bool continuar = true;
+            for (const auto& linha : l.linhas)
+                continuar = continuar && remessa.continuar(TGenericReinf::tipoEvento(linha.tipoEvento));
+            if (!continuar)
                 break;
-            if (p.protocolo.empty())
-                throw ErroReinf(Codigo::Geral, "O evento " + textoId(p.id) + " (" + p.tipo +
+            if (l.protocolo.empty())
+                throw ErroReinf(Codigo::Geral, "O evento " + textoId(l.linhas.front().idEvento) + " (" +
+                                                   l.linhas.front().tipoEvento +
                                                    ") está em processamento sem número de protocolo: não pode ser "
                                                    "consultado. Favor consultar o administrador do sistema.");
-            ResultadoTransmissao r = TTransmissor::getInstance().consultarProtocolo(p.protocolo, p.id);
-            if (r.desfecho != Desfecho::SemResposta)
-                remessa.guardar(std::move(r));
+            for (ResultadoTransmissao& r : TTransmissor::getInstance().consultarLote(l.protocolo, l.linhas))
+                if (r.desfecho != Desfecho::SemResposta)
+                    remessa.guardar(std::move(r));
         }
     });
     return resumo;

@@ -6,6 +6,7 @@
 #include "reinf/engine/TTransmissor.h"
 
 #include <algorithm>
+#include <variant>
 
 namespace kalvo::reinf {
 
@@ -42,12 +43,14 @@ std::vector<double> RemessaEventos::tentativasPendentes() const
     return ids;
 }
 
-bool RemessaEventos::continuar(EnumTipoEvento pTipo)
+bool RemessaEventos::interromper()
 {
-    if (cancelada_ || (andamento_.cancelar && andamento_.cancelar())) {
-        cancelada_ = true;
-        return false;
-    }
+    cancelada_ = cancelada_ || (andamento_.cancelar && andamento_.cancelar());
+    return cancelada_;
+}
+
+void RemessaEventos::avancar(EnumTipoEvento pTipo)
+{
     ++atual_;
     if (andamento_.progresso) {
         const char* rotulo = "";
@@ -56,15 +59,42 @@ bool RemessaEventos::continuar(EnumTipoEvento pTipo)
                 rotulo = f.rotulo;
         andamento_.progresso(atual_, std::max(previstos_, atual_), rotulo);
     }
+}
+
+bool RemessaEventos::continuar(EnumTipoEvento pTipo)
+{
+    if (interromper())
+        return false;
+    avancar(pTipo);
     return true;
 }
 
 bool RemessaEventos::enviarPendentes(EnumTipoEvento pTipo, const Carregador& pCarregar)
 {
-    for (double id : pendentes(pTipo)) {
-        if (!continuar(pTipo))
+    TTransmissor& transmissor = TTransmissor::getInstance();
+    const std::vector<double> ids = pendentes(pTipo);
+    std::size_t proximo = 0;
+    while (proximo < ids.size()) {
+        if (interromper())
             return false;
-        enviar(pTipo, id, pCarregar);
+        std::vector<TTransmissor::DocumentoPreparado> lote;
+        while (proximo < ids.size() && lote.size() < transmissor.eventosPorLote()) {
+            const double id = ids[proximo++];
+            avancar(pTipo);
+            transmissor.limparTransmissor();
+            pCarregar(transmissor.eventos(), id);
+            auto preparado = transmissor.preparar(id, reenviarRejeitados_);
+            if (auto* semEnvio = std::get_if<ResultadoTransmissao>(&preparado)) {
+                if (semEnvio->tipoEvento.empty())
+                    semEnvio->tipoEvento = TGenericReinf::tipoEventoStr(pTipo);
+                guardar(std::move(*semEnvio));
+            } else {
+                lote.push_back(std::get<TTransmissor::DocumentoPreparado>(std::move(preparado)));
+            }
+        }
+        transmissor.limparTransmissor();
+        for (ResultadoTransmissao& r : transmissor.transmitirLote(lote))
+            guardar(std::move(r));
     }
     return true;
 }

@@ -10,18 +10,21 @@
 
 namespace kalvo::reinf {
 
-// The sending of an apuração's event rows through TTransmissor, one batch per row: the one loop every family
-// goes through. Reports progress before each event and stops between events when asked; keeps every outcome.
+// The sending of an apuração's event rows through TTransmissor: the one loop every family goes through. A
+// family's pending rows go in batches of up to TTransmissor::eventosPorLote rows, in key order (the apuração's
+// rows are all of its company's taxpayer); a single row (a closing) goes in a batch of its own. Reports progress
+// before each event, stops between batches when asked, and keeps every outcome, one per row.
 //
-// Works on TGenericReinf's database and the transmitter as configured by the caller; starts no transaction.
-// Errors of the transmitter (ErroReinf) and of the database propagate from the row that failed; rows sent
-// before keep their recorded outcome.
+// Works on TGenericReinf's database and the transmitter as configured by the caller; starts no transaction (the
+// transmitter commits each batch's attempts and outcomes together). Errors of the transmitter (ErroReinf) and
+// of the database propagate from the batch that failed (a document that cannot be signed stops its batch before
+// it is sent); rows sent before keep their recorded outcome.
 class RemessaEventos {
 public:
     struct Andamento {
         // Called before each event: n of m, and the family ("R-2010").
         std::function<void(int atual, int total, const std::string& rotulo)> progresso;
-        // Asked before each event: true stops the operation there.
+        // Asked before each batch: true stops the operation there.
         std::function<bool()> cancelar;
     };
     using Carregador = std::function<void(TEventos& eventos, double idEvento)>;
@@ -35,10 +38,10 @@ public:
     // How many events the whole operation expects (the m of the progress); counted up as events go otherwise.
     void definirPrevistos(int pTotal) { previstos_ = pTotal; }
 
-    // Sends every pending row of the type; false when the operation was cancelled before one of them.
+    // Sends every pending row of the type in batches; false when the operation was cancelled before one of them.
     bool enviarPendentes(EnumTipoEvento pTipo, const Carregador& pCarregar);
-    // Sends the row: empties the model, loads it, transmits; the outcome is kept and returned. False from
-    // `continuar()` first means cancelled.
+    // Sends the row in a batch of its own: empties the model, loads it, transmits; the outcome is kept and
+    // returned. False from `continuar()` first means cancelled.
     ResultadoTransmissao enviar(EnumTipoEvento pTipo, double pIdEvento, const Carregador& pCarregar);
     // Reports progress for the next event and asks whether to go on (false: cancelled).
     bool continuar(EnumTipoEvento pTipo);
@@ -49,6 +52,11 @@ public:
     const std::vector<ResultadoTransmissao>& resultados() const { return resultados_; }
 
 private:
+    // Whether the user asked to stop (remembered).
+    bool interromper();
+    // Reports progress for the next event.
+    void avancar(EnumTipoEvento pTipo);
+
     double idApuracao_;
     Andamento andamento_;
     bool reenviarRejeitados_;

@@ -3,11 +3,14 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/SharedRoutines.h"
+#include "db/TransactionGuard.h"
 #include "reinf/documents/Certificate.h"
 #include "reinf/documents/Cnpj.h"
+#include "reinf/documents/TLoteEventos.h"
 #include "reinf/documents/TRetConsulta.h"
 #include "reinf/documents/TRetEnvioLote.h"
 #include "reinf/documents/TWebServices.h"
+#include "reinf/documents/XmlTexto.h"
 #include "reinf/engine/ReinfSettings.h"
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/ErroReinf.h"
@@ -22,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -143,8 +147,29 @@ SegredoEmClaro senhaDoCertificado(const db::Value& guardada)
     }
 }
 
-// Raised inside a consultation when the authority answers MS0008: nothing is recorded.
-struct ConsultaInterrompida {};
+std::string juntar(const std::vector<std::string>& partes, const char* separador)
+{
+    std::string r;
+    for (const auto& p : partes)
+        r += (r.empty() ? "" : separador) + p;
+    return r;
+}
+
+bool contem(const std::vector<std::string>& lista, const std::string& valor)
+{
+    return !valor.empty() && std::find(lista.begin(), lista.end(), valor) != lista.end();
+}
+
+// "do evento 12 (R2010)" or "do lote dos eventos 12, 13 e 14 (R2010)", for the messages.
+std::string descreverLote(const std::vector<TTransmissor::DocumentoPreparado>& lote)
+{
+    if (lote.size() == 1)
+        return "do evento " + textoChave(lote.front().idEvento) + " (" + lote.front().tipoEvento + ")";
+    std::string chaves;
+    for (std::size_t i = 0; i < lote.size(); ++i)
+        chaves += (i == 0 ? "" : i + 1 == lote.size() ? " e " : ", ") + textoChave(lote[i].idEvento);
+    return "do lote dos eventos " + chaves + " (" + lote.front().tipoEvento + ")";
+}
 
 } // namespace
 
@@ -155,7 +180,8 @@ TTransmissor& TTransmissor::getInstance()
 }
 
 TTransmissor::TTransmissor()
-    : eventos_(std::make_unique<TEventos>(configuracao_)), webServices_(std::make_unique<TWebServices>())
+    : eventos_(std::make_unique<TEventos>(configuracao_)), webServices_(std::make_unique<TWebServices>()),
+      eventosPorLote_(TLoteEventos::kMaximoEventos)
 {
 }
 
@@ -240,7 +266,29 @@ void TTransmissor::configurarTransmissor(double pIdApuracaoReinf)
 
 void TTransmissor::limparTransmissor() { eventos_->Clear(); }
 
-ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRejeitado)
+std::vector<std::string> TTransmissor::idsDoEnvio(const std::string& pIdDocumentoEnvio)
+{
+    std::vector<std::string> ids;
+    std::size_t inicio = 0;
+    while (inicio < pIdDocumentoEnvio.size()) {
+        const std::size_t fim = std::min(pIdDocumentoEnvio.find(' ', inicio), pIdDocumentoEnvio.size());
+        if (fim > inicio)
+            ids.push_back(pIdDocumentoEnvio.substr(inicio, fim - inicio));
+        inicio = fim + 1;
+    }
+    return ids;
+}
+
+void TTransmissor::definirEventosPorLote(std::size_t pEventos)
+{
+    if (pEventos < 1 || pEventos > TLoteEventos::kMaximoEventos)
+        throw std::invalid_argument("Um lote leva de 1 a " + std::to_string(TLoteEventos::kMaximoEventos) +
+                                    " eventos.");
+    eventosPorLote_ = pEventos;
+}
+
+std::variant<TTransmissor::DocumentoPreparado, ResultadoTransmissao> TTransmissor::preparar(double pIdEvento,
+                                                                                          bool pReenviarRejeitado)
 {
     ResultadoTransmissao resultado;
     resultado.idEvento = pIdEvento;
@@ -266,13 +314,15 @@ ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRe
     linha.close();
     resultado.tipoEvento = tipo;
 
-    std::string hash;
+    DocumentoPreparado documento;
+    documento.idEvento = pIdEvento;
+    documento.tipoEvento = tipo;
     try {
         // AssinarEventos: generate, sign and validate. Errors here reach the caller and nothing is recorded.
         eventos_->GerarXMLs();
-        hash = hashDosDocumentos(*eventos_);
+        documento.hash = hashDosDocumentos(*eventos_);
         // The same document the authority rejected would only be rejected again.
-        if (!pReenviarRejeitado && rejeitado && !hashAnterior.empty() && hashAnterior == hash) {
+        if (!pReenviarRejeitado && rejeitado && !hashAnterior.empty() && hashAnterior == documento.hash) {
             resultado.desfecho = Desfecho::RejeicaoMantida;
             resultado.mensagens.push_back({"", mensagemAnterior, ""});
             return resultado;
@@ -290,19 +340,48 @@ ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRe
     } catch (const std::exception& e) {
         throw ErroReinf::de(e);
     }
-    std::vector<std::string> assinados;
-    std::string idDocumento;
     eventos_->ReinfEventos.ParaCada([&](TReinfEvento& e) {
-        assinados.push_back(e.XML);
-        idDocumento += (idDocumento.empty() ? "" : " ") + e.Id;
+        documento.assinados.push_back(e.XML);
+        documento.ids.push_back(TLoteEventos::idDoDocumento(XmlTexto::semDeclaracao(e.XML)));
     });
+    return documento;
+}
 
-    // The attempt is on the row before the request leaves: if the answer never comes, the next consultation
-    // or send asks the authority whether this document arrived instead of sending it again blindly.
+ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRejeitado)
+{
+    auto preparado = preparar(pIdEvento, pReenviarRejeitado);
+    if (auto* semEnvio = std::get_if<ResultadoTransmissao>(&preparado))
+        return std::move(*semEnvio);
+    return transmitirLote({std::get<DocumentoPreparado>(std::move(preparado))}).front();
+}
+
+std::vector<ResultadoTransmissao> TTransmissor::transmitirLote(const std::vector<DocumentoPreparado>& pLote)
+{
+    if (pLote.empty())
+        return {};
+    if (pLote.size() > eventosPorLote_)
+        throw std::invalid_argument("O lote tem " + std::to_string(pLote.size()) + " eventos; o limite é " +
+                                    std::to_string(eventosPorLote_) + ".");
+    std::vector<std::string> assinados;
+    for (const auto& d : pLote)
+        assinados.insert(assinados.end(), d.assinados.begin(), d.assinados.end());
+    // What each row keeps of the send: the batch envelope with the row's own documents.
+    std::vector<std::string> enviados(pLote.size());
+
+    // The attempt is on every row before the request leaves (all of them or none): if the answer never comes,
+    // the next consultation or send asks the authority whether each document arrived instead of sending it
+    // again blindly.
+    db::Database& database = TGenericReinf::getInstance().database();
     bool tentativaMarcada = false;
     try {
-        webServices_->EnvioLote.Enviar(assinados, [&](const std::string& lote) {
-            RegistroResultado::registrarTentativa(pIdEvento, idDocumento, hash, lote);
+        webServices_->EnvioLote.Enviar(assinados, [&](const TLoteEventos& lote) {
+            db::TransactionGuard transacao(database);
+            for (std::size_t i = 0; i < pLote.size(); ++i) {
+                const DocumentoPreparado& d = pLote[i];
+                enviados[i] = lote.XmlDosItens({d.ids.begin(), d.ids.end()});
+                RegistroResultado::registrarTentativa(d.idEvento, juntar(d.ids, " "), d.hash, enviados[i]);
+            }
+            transacao.commit();
             tentativaMarcada = true;
         });
     } catch (const std::exception& e) {
@@ -310,103 +389,158 @@ ResultadoTransmissao TTransmissor::transmitir(double pIdEvento, bool pReenviarRe
         if (!tentativaMarcada)
             throw erro;
         if (!erro.podeTerChegado()) {
-            RegistroResultado::descartarTentativa(pIdEvento);
+            db::TransactionGuard transacao(database);
+            for (const auto& d : pLote)
+                RegistroResultado::descartarTentativa(d.idEvento);
+            transacao.commit();
             throw erro;
         }
         throw ErroReinf(ErroReinf::Codigo::EnvioSemResposta,
-                        "O envio do evento " + textoChave(pIdEvento) + " (" + tipo + ") ficou sem resposta: " +
-                            erro.what() +
-                            " Antes de qualquer reenvio, a próxima consulta ou envio verificará na Receita se ele "
-                            "chegou.",
+                        "O envio " + descreverLote(pLote) + " ficou sem resposta: " + erro.what() +
+                            " Antes de qualquer reenvio, a próxima consulta ou envio verificará na Receita se " +
+                            (pLote.size() == 1 ? "ele chegou." : "eles chegaram."),
                         erro.causa());
     }
 
-    resultado = lerRecepcao(pIdEvento, tipo);
-    RegistroResultado::registrar(resultado);
+    std::vector<ResultadoTransmissao> resultados = lerRecepcao(pLote, enviados);
+    {
+        db::TransactionGuard transacao(database);
+        for (const auto& r : resultados)
+            RegistroResultado::registrar(r);
+        transacao.commit();
+    }
     // The asynchronous answer only carries the protocol: the immediate consultation gives the outcome, authorised
-    // included. When it fails the row stays in processing, to be consulted later.
-    if (resultado.desfecho == Desfecho::EmProcessamento && !resultado.protocolo.empty() &&
+    // included. When it fails the rows stay in processing, to be consulted later.
+    const std::string protocolo = resultados.front().protocolo;
+    if (resultados.front().desfecho == Desfecho::EmProcessamento && !protocolo.empty() &&
         static_cast<int>(configuracao_.VersaoDF) >= kPrimeiroLayout2x) {
+        std::vector<LinhaLote> linhas;
+        for (const auto& d : pLote)
+            linhas.push_back({d.idEvento, d.tipoEvento, d.ids});
         try {
-            ResultadoTransmissao consulta = consultarProtocolo(resultado.protocolo, pIdEvento);
-            if (consulta.desfecho != Desfecho::SemResposta) {
+            std::vector<ResultadoTransmissao> consultas = consultarLote(protocolo, linhas);
+            for (std::size_t i = 0; i < consultas.size(); ++i) {
+                ResultadoTransmissao& consulta = consultas[i];
+                if (consulta.desfecho == Desfecho::SemResposta)
+                    continue;
                 // The consultation's answer carries the outcome and the authority's messages: it is the return
                 // kept with the row (the reception answer only when the consultation brought none).
-                consulta.xmlEnviado = resultado.xmlEnviado;
+                consulta.xmlEnviado = resultados[i].xmlEnviado;
                 if (consulta.xmlRetorno.empty())
-                    consulta.xmlRetorno = resultado.xmlRetorno;
-                resultado = std::move(consulta);
+                    consulta.xmlRetorno = resultados[i].xmlRetorno;
+                resultados[i] = std::move(consulta);
             }
         } catch (const std::exception& e) {
-            avisar("O evento " + textoChave(pIdEvento) + " foi recebido pela Receita (protocolo " +
-                   resultado.protocolo + "), mas a consulta do resultado falhou: " + e.what() +
+            avisar(std::string(pLote.size() == 1 ? "O evento " + textoChave(pLote.front().idEvento) + " foi recebido"
+                                                 : "O lote " + descreverLote(pLote).substr(3) + " foi recebido") +
+                   " pela Receita (protocolo " + protocolo + "), mas a consulta do resultado falhou: " + e.what() +
                    " Consulte-o mais tarde.");
         }
     }
-    return resultado;
+    return resultados;
 }
 
-ResultadoTransmissao TTransmissor::lerRecepcao(double pIdEvento, const std::string& pTipo) const
+std::vector<ResultadoTransmissao> TTransmissor::lerRecepcao(const std::vector<DocumentoPreparado>& pLote,
+                                                            const std::vector<std::string>& pEnviados) const
 {
     const TEnvioLote& envio = webServices_->EnvioLote;
     const TRetEnvioLote& ret = envio.RetEnvioLote;
-    ResultadoTransmissao r;
-    r.idEvento = pIdEvento;
-    r.tipoEvento = pTipo;
-    r.xmlEnviado = envio.Lote();
-    r.xmlRetorno = envio.RetWS().empty() ? envio.RetornoWS() : envio.RetWS();
-    r.dataProcessamento = db::SharedRoutines::ServerDateTime(TGenericReinf::getInstance().database());
+    const std::string retorno = envio.RetWS().empty() ? envio.RetornoWS() : envio.RetWS();
+    const db::DateTime agora = db::SharedRoutines::ServerDateTime(TGenericReinf::getInstance().database());
     const bool layout2x = static_cast<int>(configuracao_.VersaoDF) >= kPrimeiroLayout2x;
+    std::vector<ResultadoTransmissao> resultados;
+    for (std::size_t i = 0; i < pLote.size(); ++i) {
+        ResultadoTransmissao r;
+        r.idEvento = pLote[i].idEvento;
+        r.tipoEvento = pLote[i].tipoEvento;
+        r.xmlEnviado = pEnviados[i];
+        r.xmlRetorno = retorno;
+        r.dataProcessamento = agora;
+        resultados.push_back(std::move(r));
+    }
 
     if (ret.evento.empty()) {
         // 2.x: a batch received carries status 1 and its protocol; anything else is a refusal at reception, and
-        // the events of a refused batch are not at the authority.
-        r.protocolo = ret.dadosRecepcaoLote.protocoloEnvio;
-        if (layout2x && ret.Status.cdStatus == 1 && !r.protocolo.empty()) {
-            r.desfecho = Desfecho::EmProcessamento;
-            return r;
+        // the events of a refused batch are not at the authority: every one of them takes the refusal.
+        for (ResultadoTransmissao& r : resultados) {
+            r.protocolo = ret.dadosRecepcaoLote.protocoloEnvio;
+            if (layout2x && ret.Status.cdStatus == 1 && !r.protocolo.empty()) {
+                r.desfecho = Desfecho::EmProcessamento;
+                continue;
+            }
+            r.desfecho = Desfecho::Recusado;
+            r.mensagens.push_back({std::to_string(ret.Status.cdStatus),
+                                   "Lote recusado pela Receita: " + ret.Status.descRetorno, ""});
+            for (const auto& o : ret.Status.Ocorrencias)
+                r.mensagens.push_back({o.Codigo, o.Descricao, o.Localizacao});
         }
-        r.desfecho = Desfecho::Recusado;
-        r.mensagens.push_back({std::to_string(ret.Status.cdStatus), "Lote recusado pela Receita: " +
-                                                                       ret.Status.descRetorno, ""});
-        for (const auto& o : ret.Status.Ocorrencias)
-            r.mensagens.push_back({o.Codigo, o.Descricao, o.Localizacao});
-        return r;
+        return resultados;
     }
 
-    // 1.x: the events come back in the answer itself.
-    for (const auto& evento : ret.evento) {
-        const TEvtTotal& total = evento.evtTotal;
-        const db::DateTime data = dataIso(total.InfoRecEv.dhProcess);
-        if (!data.isZero())
-            r.dataProcessamento = data;
-        const auto desfecho = desfechoPorRetorno(total.IdeStatus.cdRetorno);
-        r.desfecho = desfecho.value_or(Desfecho::Rejeitado);
-        r.protocolo = total.InfoRecEv.tpEv == "2099" ? total.InfoRecEv.nrProtEntr : total.InfoTotal.nrRecArqBase;
-        r.recibo = total.InfoTotal.nrRecArqBase.empty() ? total.InfoRecEv.nrRecArqBase : total.InfoTotal.nrRecArqBase;
-        for (const auto& o : total.IdeStatus.regOcorrs)
-            r.mensagens.push_back({o.codResp, o.dscResp, ""});
+    // 1.x: the events come back in the answer itself, each to the row of its Id (a batch of one row takes them
+    // all). A row whose event the answer does not return keeps its attempt in flight, for the receipt query.
+    for (std::size_t i = 0; i < pLote.size(); ++i) {
+        ResultadoTransmissao& r = resultados[i];
+        std::set<std::string> ids;
+        for (const auto& evento : ret.evento) {
+            if (pLote.size() > 1 && !contem(pLote[i].ids, evento.Id))
+                continue;
+            ids.insert(evento.Id);
+            const TEvtTotal& total = evento.evtTotal;
+            const db::DateTime data = dataIso(total.InfoRecEv.dhProcess);
+            if (!data.isZero())
+                r.dataProcessamento = data;
+            const auto desfecho = desfechoPorRetorno(total.IdeStatus.cdRetorno);
+            r.desfecho = desfecho.value_or(Desfecho::Rejeitado);
+            r.protocolo = total.InfoRecEv.tpEv == "2099" ? total.InfoRecEv.nrProtEntr : total.InfoTotal.nrRecArqBase;
+            r.recibo = total.InfoTotal.nrRecArqBase.empty() ? total.InfoRecEv.nrRecArqBase : total.InfoTotal.nrRecArqBase;
+            for (const auto& o : total.IdeStatus.regOcorrs)
+                r.mensagens.push_back({o.codResp, o.dscResp, ""});
+        }
+        if (pLote.size() > 1)
+            r.xmlRetorno = TRetEnvioLote::soDosEventos(envio.RetWS(), ids);
     }
-    return r;
+    return resultados;
 }
 
 ResultadoTransmissao TTransmissor::consultarProtocolo(const std::string& pNumeroProtocolo, double pIdEvento)
 {
+    db::Query q(TGenericReinf::getInstance().database());
+    q.setSql("SELECT tipo_evento, id_documento_envio FROM kalvo_fis.reinf_evento WHERE id_reinf_evento = :id");
+    q.param("id") = pIdEvento;
+    q.open();
+    LinhaLote linha;
+    linha.idEvento = pIdEvento;
+    if (!q.eof()) {
+        linha.tipoEvento = texto(q.field("tipo_evento"));
+        linha.ids = idsDoEnvio(texto(q.field("id_documento_envio")));
+    }
+    q.close();
+    return consultarLote(pNumeroProtocolo, {linha}).front();
+}
+
+std::vector<ResultadoTransmissao> TTransmissor::consultarLote(const std::string& pNumeroProtocolo,
+                                                              const std::vector<LinhaLote>& pLinhas)
+{
+    if (pLinhas.empty())
+        return {};
     try {
         webServices_->Consultar.Consultar(pNumeroProtocolo);
     } catch (const std::exception& e) {
         throw ErroReinf::de(e, "Não foi possível consultar o protocolo " + pNumeroProtocolo + ": ");
     }
-    ResultadoTransmissao r;
-    r.idEvento = pIdEvento;
-    r.tipoEvento = tipoDoEvento(pIdEvento);
-    r.protocolo = pNumeroProtocolo;
     const TConsultar& c = webServices_->Consultar;
+    std::vector<ResultadoTransmissao> resultados;
+    for (const LinhaLote& l : pLinhas) {
+        ResultadoTransmissao r;
+        r.idEvento = l.idEvento;
+        r.tipoEvento = l.tipoEvento;
+        r.protocolo = pNumeroProtocolo;
+        resultados.push_back(std::move(r));
+    }
 
-    auto documento = [&](const TRetornoEvento& d, const std::string& protocoloDoc) {
-        for (const auto& o : d.IdeStatus.regOcorrs)
-            if (o.codResp == "MS0008")
-                throw ConsultaInterrompida{};
+    // One returned document applied to the row's outcome.
+    auto documento = [&](ResultadoTransmissao& r, const TRetornoEvento& d, const std::string& protocoloDoc) {
         const auto desfecho = desfechoPorRetorno(d.IdeStatus.cdRetorno);
         if (!desfecho)
             throw ErroReinf(ErroReinf::Codigo::RespostaIlegivel,
@@ -424,26 +558,52 @@ ResultadoTransmissao TTransmissor::consultarProtocolo(const std::string& pNumero
         for (const auto& o : d.IdeStatus.regOcorrs)
             r.mensagens.push_back({o.codResp, o.dscResp, o.localErroAviso});
     };
+    auto interrompida = [](const TRetornoEvento& d) {
+        for (const auto& o : d.IdeStatus.regOcorrs)
+            if (o.codResp == "MS0008")
+                return true;
+        return false;
+    };
+    auto nada = [&] {
+        for (ResultadoTransmissao& r : resultados) {
+            ResultadoTransmissao vazio;
+            vazio.idEvento = r.idEvento;
+            vazio.tipoEvento = r.tipoEvento;
+            r = std::move(vazio);
+        }
+        return resultados;
+    };
 
+    const std::string retorno = c.RetWS().empty() ? c.RetornoWS() : c.RetWS();
     try {
         if (static_cast<int>(configuracao_.VersaoDF) < kPrimeiroLayout2x) {
             const TRetornoEvento& d = c.RetConsulta_R5011().evento;
-            documento(d, d.InfoRecEv.nrProtEntr);
+            if (interrompida(d))
+                return nada();
+            for (ResultadoTransmissao& r : resultados)
+                documento(r, d, d.InfoRecEv.nrProtEntr);
         } else {
             const TRetEnvioLote& lote = c.RetEnvioLote;
             for (const auto& o : lote.Status.Ocorrencias)
                 if (o.Codigo == "MS0008")
-                    throw ConsultaInterrompida{};
+                    return nada();
+            for (const auto& ev : lote.evento)
+                if (interrompida(ev.evtTotal) || interrompida(ev.evtRet))
+                    return nada();
+            for (const TRetornoEvento* d : {&c.RetConsulta_R9011().evento, &c.RetConsulta_R9015().evento})
+                if (interrompida(*d))
+                    return nada();
+            Desfecho desfechoLote = Desfecho::SemResposta;
             switch (lote.Status.cdStatus) {
-            case 0: r.desfecho = Desfecho::Autorizado; break;
+            case 0: desfechoLote = Desfecho::Autorizado; break;
             case 1:
                 // A batch still awaiting processing is in processing, not refused.
-                r.desfecho = maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos
-                                 ? Desfecho::EmProcessamento
-                                 : Desfecho::Recusado;
+                desfechoLote = maiusculas(lote.Status.descRetorno).find("AGUARDANDO PROCESSAMENTO") != std::string::npos
+                                   ? Desfecho::EmProcessamento
+                                   : Desfecho::Recusado;
                 break;
-            case 2: r.desfecho = Desfecho::EmProcessamento; break;
-            case 3: r.desfecho = Desfecho::Rejeitado; break;
+            case 2: desfechoLote = Desfecho::EmProcessamento; break;
+            case 3: desfechoLote = Desfecho::Rejeitado; break;
             default:
                 // An answer outside the protocol says nothing of the events: the rows stay as they are.
                 throw ErroReinf(ErroReinf::Codigo::RespostaIlegivel,
@@ -452,38 +612,71 @@ ResultadoTransmissao TTransmissor::consultarProtocolo(const std::string& pNumero
                                     "), que não é uma situação de lote: nada foi alterado.");
             }
             const db::DateTime recepcao = dataIso(lote.dadosRecepcaoLote.dhRecepcao);
-            if (!recepcao.isZero())
-                r.dataProcessamento = recepcao;
-            if (!lote.dadosRecepcaoLote.protocoloEnvio.empty())
-                r.protocolo = lote.dadosRecepcaoLote.protocoloEnvio;
-            for (const auto& o : lote.Status.Ocorrencias)
-                r.mensagens.push_back({o.Codigo, o.Descricao, o.Localizacao});
-            for (const auto& ev : lote.evento) {
-                if (!ev.evtTotal.Id.empty())
-                    documento(ev.evtTotal, ev.evtTotal.InfoRecEv.nrProtEntr);
-                if (!ev.evtRet.Id.empty())
-                    documento(ev.evtRet, ev.evtRet.InfoRecEv.nrProtLote);
+            const bool processado = !lote.evento.empty();
+            for (std::size_t i = 0; i < pLinhas.size(); ++i) {
+                const LinhaLote& l = pLinhas[i];
+                ResultadoTransmissao& r = resultados[i];
+                // A row whose attempt kept no Id takes every returned event.
+                const auto daLinha = [&](const std::string& id) {
+                    return l.ids.empty() || contem(l.ids, id);
+                };
+                r.desfecho = desfechoLote;
+                if (!recepcao.isZero())
+                    r.dataProcessamento = recepcao;
+                if (!lote.dadosRecepcaoLote.protocoloEnvio.empty())
+                    r.protocolo = lote.dadosRecepcaoLote.protocoloEnvio;
+                for (const auto& o : lote.Status.Ocorrencias)
+                    r.mensagens.push_back({o.Codigo, o.Descricao, o.Localizacao});
+                std::set<std::string> ids;
+                bool deOutras = false;  // the answer returns events of other rows of the batch
+                for (const auto& ev : lote.evento) {
+                    const bool total = !ev.evtTotal.Id.empty(), ret = !ev.evtRet.Id.empty();
+                    if (!daLinha(ev.Id) && !(total && daLinha(ev.evtTotal.InfoRecEv.idEv)) &&
+                        !(ret && daLinha(ev.evtRet.InfoRecEv.idEv))) {
+                        deOutras = deOutras || total || ret;
+                        continue;
+                    }
+                    ids.insert(ev.Id);
+                    if (total)
+                        documento(r, ev.evtTotal, ev.evtTotal.InfoRecEv.nrProtEntr);
+                    if (ret)
+                        documento(r, ev.evtRet, ev.evtRet.InfoRecEv.nrProtLote);
+                }
+                // The consolidated returns (R-9011, R-9015) of a closing name the closing's Id.
+                const TRetornoEvento& r9011 = c.RetConsulta_R9011().evento;
+                if (!r9011.Id.empty() && daLinha(r9011.InfoRecEv.idEv))
+                    documento(r, r9011, r9011.InfoRecEv.nrProtEntr);
+                const TRetornoEvento& r9015 = c.RetConsulta_R9015().evento;
+                if (!r9015.Id.empty() && daLinha(r9015.InfoRecEv.idEv))
+                    documento(r, r9015, r9015.InfoRecEv.nrProtLote);
+                if (processado && ids.empty()) {
+                    // The batch was processed but its answer does not return this row's event: nothing is known
+                    // of it, and the row stays as it is (to be consulted again).
+                    avisar("A consulta do protocolo " + pNumeroProtocolo + " não trouxe o resultado do evento " +
+                           textoChave(l.idEvento) + "; ele continua em processamento.");
+                    ResultadoTransmissao vazio;
+                    vazio.idEvento = r.idEvento;
+                    vazio.tipoEvento = r.tipoEvento;
+                    r = std::move(vazio);
+                    continue;
+                }
+                // The row keeps the answer as it concerns the row: without the other rows' events.
+                r.xmlRetorno = deOutras ? TRetEnvioLote::soDosEventos(retorno, ids) : retorno;
             }
-            const TRetornoEvento& r9011 = c.RetConsulta_R9011().evento;
-            if (!r9011.Id.empty())
-                documento(r9011, r9011.InfoRecEv.nrProtEntr);
-            const TRetornoEvento& r9015 = c.RetConsulta_R9015().evento;
-            if (!r9015.Id.empty())
-                documento(r9015, r9015.InfoRecEv.nrProtLote);
         }
-    } catch (const ConsultaInterrompida&) {
-        ResultadoTransmissao nada;
-        nada.idEvento = pIdEvento;
-        nada.tipoEvento = r.tipoEvento;
-        return nada;
     } catch (const ErroReinf&) {
         throw;
     } catch (const std::exception& e) {
         throw ErroReinf::de(e, "Não foi possível ler a consulta do protocolo " + pNumeroProtocolo + ": ");
     }
-    r.xmlRetorno = c.RetWS().empty() ? c.RetornoWS() : c.RetWS();
-    RegistroResultado::registrar(r);
-    return r;
+    db::TransactionGuard transacao(TGenericReinf::getInstance().database());
+    for (ResultadoTransmissao& r : resultados) {
+        if (r.xmlRetorno.empty() && r.desfecho != Desfecho::SemResposta)
+            r.xmlRetorno = retorno;
+        RegistroResultado::registrar(r);
+    }
+    transacao.commit();
+    return resultados;
 }
 
 ResultadoTransmissao TTransmissor::recuperarTentativa(double pIdEvento)

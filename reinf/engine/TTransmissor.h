@@ -7,27 +7,33 @@
 #include "reinf/documents/TReinfConfiguracao.h"
 #include "reinf/engine/ResultadoTransmissao.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace kalvo::reinf {
 
 class TWebServices;
 
 // The engine's single gateway to the tax authority: configures the document model and the web services for
-// the company and environment of an apuração, sends whatever event the model holds, consults a protocol, asks
-// for the receipts of a send whose answer never came, and hands every outcome back as a ResultadoTransmissao
-// after RegistroResultado wrote it on the event row.
+// the company and environment of an apuração, prepares the documents the model holds as an event row's send,
+// sends the prepared rows in one batch, consults a batch by its protocol, asks for the receipts of a send whose
+// answer never came, and hands every outcome back, one ResultadoTransmissao per row, after RegistroResultado
+// wrote it on the event row. The events of a batch are the apuração's taxpayer's (the batch names the company's
+// CNPJ); an outcome goes to its row by the Id of the row's document.
 //
 // One instance per process (getInstance); it works on TGenericReinf's attached database and reads its
 // settings from it. Not thread-safe: two apurações cannot be transmitted at the same time by one process.
 // Failures are ErroReinf (the user's Portuguese text, a code and the cause):
 //  - configurarTransmissor: missing NF-e parameters / certificate file, unreadable certificate, wrong password;
-//  - transmitir: signing, schema and certificate errors before the request (nothing recorded); a request whose
-//    answer never came (time-out, dropped connection, unreadable answer) leaves the attempt marked on the row
-//    (EnvioSemResposta): recuperarTentativa settles it before anything is sent again. A refused batch is an
-//    outcome (Recusado), not an error;
+//  - preparar / transmitir: signing, schema and certificate errors before the request (nothing recorded);
+//  - transmitirLote / transmitir: a request whose answer never came (time-out, dropped connection, unreadable
+//    answer) leaves the attempt marked on every row of the batch (EnvioSemResposta): recuperarTentativa settles
+//    each before anything is sent again. A refused batch is an outcome of each of its rows (Recusado), not an
+//    error;
 //  - consultarProtocolo / recuperarTentativa: a transport failure or an answer that cannot be read (a batch
 //    status outside 0-3 included) throws and leaves the row exactly as it was.
 // The certificate password is held only while the certificate is loaded; it is never logged nor shown.
@@ -36,6 +42,22 @@ public:
     // Receives the service's informative notices (the success text of a send, the schemas-not-available
     // notice MS0030, a follow-up consultation that failed).
     using Aviso = std::function<void(const std::string& aviso)>;
+
+    // One event row's documents, signed and validated as the row's next send, waiting for their batch.
+    struct DocumentoPreparado {
+        double idEvento = 0;
+        std::string tipoEvento;              // "R2010"
+        std::vector<std::string> assinados;  // the signed documents, in the model's order
+        std::vector<std::string> ids;        // their Ids
+        std::string hash;                    // the digest kept with the attempt (RegistroResultado::hashDocumento)
+    };
+    // A row of a batch to consult: its key, type and the Ids of the documents it sent (empty for a row whose
+    // attempt kept none: then every event of the answer is the row's).
+    struct LinhaLote {
+        double idEvento = 0;
+        std::string tipoEvento;
+        std::vector<std::string> ids;
+    };
 
     static TTransmissor& getInstance();
 
@@ -51,14 +73,34 @@ public:
     // Where the notices go until the next call (an empty function drops them).
     void definirAvisos(Aviso aviso);
 
-    // Signs, validates and sends the events in the model as the attempt of row pIdEvento (marked on the row
-    // before the request leaves), records the outcome and returns it; under 2.x an accepted batch is consulted
-    // once at once (a failure of that consultation leaves the row "P" and becomes a notice). An empty model
-    // returns SemResposta. A row the authority rejected whose document did not change since is not sent again
-    // (RejeicaoMantida, with the rejection's messages) unless pReenviarRejeitado.
+    // How many events a batch takes at most (1 ... TLoteEventos::kMaximoEventos, which is the default); the
+    // senders cut the pending rows by it. Throws for a value outside that range.
+    void definirEventosPorLote(std::size_t pEventos);
+    std::size_t eventosPorLote() const { return eventosPorLote_; }
+
+    // Signs and validates the events in the model as row pIdEvento's next send (nothing is recorded) and returns
+    // them; returns the row's outcome instead when it is not to be sent: SemResposta for an empty model,
+    // RejeicaoMantida (with the rejection's messages) for a row the authority rejected whose document did not
+    // change since, unless pReenviarRejeitado. A row sent again within the second of its previous send waits for
+    // the next second, so that its document's Id is new.
+    std::variant<DocumentoPreparado, ResultadoTransmissao> preparar(double pIdEvento, bool pReenviarRejeitado = false);
+    // Sends the prepared rows (at most eventosPorLote, all of this apuração's taxpayer) in one batch: the attempt
+    // is marked on every row before the request leaves (each row keeps the batch as it concerns the row: the
+    // envelope with its own documents), the reception is recorded on every row, and under 2.x an accepted batch
+    // is consulted once at once by its protocol (a failure of that consultation leaves the rows "P" and becomes a
+    // notice). Returns the outcomes in the order of pLote; an empty pLote sends nothing.
+    std::vector<ResultadoTransmissao> transmitirLote(const std::vector<DocumentoPreparado>& pLote);
+    // preparar and transmitirLote for the model's events as row pIdEvento's batch of its own.
     ResultadoTransmissao transmitir(double pIdEvento, bool pReenviarRejeitado = false);
-    // Consults a protocol, records the outcome on row pIdEvento and returns it (SemResposta and nothing
-    // recorded on the authority's MS0008).
+    // Consults a batch by its protocol, records each row's outcome (the batch's status, and the returned events
+    // whose Id is one of the row's documents) and returns them in the order of pLinhas. Nothing is recorded
+    // (SemResposta for every row) on the authority's MS0008; a row of a processed batch whose events the answer
+    // does not return gets SemResposta (nothing recorded) too.
+    std::vector<ResultadoTransmissao> consultarLote(const std::string& pNumeroProtocolo,
+                                                    const std::vector<LinhaLote>& pLinhas);
+    // The Ids of a row's last attempt as id_documento_envio keeps them (separated by blanks).
+    static std::vector<std::string> idsDoEnvio(const std::string& pIdDocumentoEnvio);
+    // consultarLote for row pIdEvento alone (its type and the Ids of its last attempt read from the row).
     ResultadoTransmissao consultarProtocolo(const std::string& pNumeroProtocolo, double pIdEvento);
     // Settles row pIdEvento's attempt in flight by the authority's receipt query: Autorizado when the
     // authority holds the document sent (its Id), NaoRecebido when it does not (the row may be sent again).
@@ -87,7 +129,8 @@ public:
 private:
     TTransmissor();
     void avisar(const std::string& aviso) const;
-    ResultadoTransmissao lerRecepcao(double pIdEvento, const std::string& pTipo) const;
+    std::vector<ResultadoTransmissao> lerRecepcao(const std::vector<DocumentoPreparado>& pLote,
+                                                  const std::vector<std::string>& pEnviados) const;
 
     double idApuracao_ = 0;
     std::string idContribuinte_;
@@ -97,6 +140,7 @@ private:
     std::unique_ptr<TEventos> eventos_;
     std::unique_ptr<TWebServices> webServices_;
     Aviso aviso_;
+    std::size_t eventosPorLote_;
 };
 
 } // namespace kalvo::reinf
