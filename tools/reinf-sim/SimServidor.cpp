@@ -90,7 +90,7 @@ void SimServidor::validarFalha(const std::string& modo)
 SimServidor::Falha SimServidor::falhaAtual()
 {
     std::lock_guard lock(mutex_);
-    return {config_.falha, config_.eventoRejeitado, config_.atrasoRespostaMs};
+    return {config_.falha, config_.eventoRejeitado, config_.atrasoRespostaMs, config_.latenciaMs};
 }
 
 int SimServidor::abrir()
@@ -191,6 +191,8 @@ void SimServidor::rotas()
     auto servico = [=, this](Rota rota, Processar processar) {
         return [=, this](const httplib::Request& req, httplib::Response& res) {
             const Falha f = falhaAtual();
+            if (f.latenciaMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(f.latenciaMs));
             if (substituir(f, rota, req, res))
                 return;
             try {
@@ -237,6 +239,12 @@ void SimServidor::rotas()
                 config_.eventoRejeitado = req.get_param_value("evento");
             if (req.has_param("atraso_resposta_ms"))
                 config_.atrasoRespostaMs = std::stoi(req.get_param_value("atraso_resposta_ms"));
+            if (req.has_param("latencia_ms")) {
+                const int latencia = std::stoi(req.get_param_value("latencia_ms"));
+                if (latencia < 0)
+                    throw std::runtime_error("latencia_ms não pode ser negativa.");
+                config_.latenciaMs = latencia;
+            }
             if (req.has_param("atraso_processamento_ms"))
                 processador_.setAtrasoProcessamento(std::stoi(req.get_param_value("atraso_processamento_ms")));
             res.set_content("falha=" + config_.falha + "\n", "text/plain; charset=utf-8");

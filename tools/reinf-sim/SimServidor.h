@@ -17,7 +17,7 @@ namespace kalvo::reinf::sim {
 //   POST /recepcao/lotes, GET /consulta/lotes/<protocolo>            (2.x REST)
 //   GET /consulta/reciboevento/<evento>/<tpInsc>/<nrInsc>[/<perApur>[/<chaves>...]]   (receipt query)
 //   POST the 1.x service paths (RecepcaoLoteReinf.svc, ConsultasReinf.svc under their folders) (SOAP)
-//   POST /controle?falha=<modo>&evento=<Id>&atraso_resposta_ms=<n>&atraso_processamento_ms=<n>
+//   POST /controle?falha=<modo>&evento=<Id>&atraso_resposta_ms=<n>&atraso_processamento_ms=<n>&latencia_ms=<n>
 //   GET /controle/eventos     (the accepted events, one line each: tipo|nrInsc|perApur|identidade|id|recibo|situacao)
 // Fault modes (flag or control endpoint), on every service route unless said otherwise:
 //   nenhuma; atraso: the request is processed, then answered after atraso_resposta_ms;
@@ -29,8 +29,10 @@ namespace kalvo::reinf::sim {
 //   consulta-invalida: GET /consulta/lotes answers cdResposta 9;
 //   xml-malformado; conexao-interrompida: headers and the beginning of the body, then the connection drops;
 //   ms0030, rejeitar-evento: faults of the processing (SimProcessador::Falhas).
-// The faults that stand for the answer record nothing. Requests are served by a pool of threads, so one
-// answer held back does not hold the others. A request body over 64 MiB is read and thrown away as it arrives,
+// The faults that stand for the answer record nothing. With a latency (latenciaMs, or latencia_ms on the control
+// endpoint) every request to a service route waits that long before it is processed and answered, as a distant
+// service would (the control routes answer at once). Requests are served by a pool of threads, so one answer
+// held back does not hold the others. A request body over 64 MiB is read and thrown away as it arrives,
 // then answered 413; a connection on which a read or write waits more than 5 s is dropped.
 class SimServidor {
 public:
@@ -42,6 +44,7 @@ public:
         std::string falha = "nenhuma";
         std::string eventoRejeitado;
         int atrasoRespostaMs = 8000;
+        int latenciaMs = 0;
     };
 
     SimServidor(Config config, SimProcessador& processador);
@@ -64,6 +67,7 @@ private:
         std::string modo;
         std::string evento;
         int atrasoRespostaMs;
+        int latenciaMs;
     };
     Falha falhaAtual();
 

@@ -34,6 +34,8 @@ Opções:
   --producao                    protocolos de produção ("1."); padrão: produção restrita ("2.")
   --atraso-processamento-ms N   tempo até um lote 2.x ser processado (padrão 2000)
   --atraso-resposta-ms N        atraso das respostas no modo de falha "atraso" (padrão 8000)
+  --latencia-ms N               latência da rede simulada: cada pedido aos serviços é atendido N ms depois
+                                de chegar (padrão 0)
   --falha MODO                  falha programada (veja "Modos de falha"; padrão nenhuma)
   --rejeitar-evento ID          Id do evento a rejeitar no modo rejeitar-evento, ou só o número sequencial
                                 que termina o Id (até 5 dígitos: o evento da linha de mesmo número)
@@ -76,7 +78,7 @@ Consulta de recibos (como a da Receita):
   retifique-o (indRetif 2 com o recibo) ou exclua-o com o R-9000.
 
 Controle em execução:
-  POST /controle?falha=MODO&evento=ID&atraso_resposta_ms=N&atraso_processamento_ms=N
+  POST /controle?falha=MODO&evento=ID&atraso_resposta_ms=N&atraso_processamento_ms=N&latencia_ms=N
   GET /controle/eventos   uma linha por evento aceito: tipo|nrInsc|perApur|identidade|id|recibo|situacao
                           (situacao: ativo, retificado ou excluido)
 
@@ -94,7 +96,7 @@ int main(int argc, char** argv)
     std::vector<std::string> procuracoes;
     const std::vector<std::string> comValor = {"pki", "certificado", "chave", "ca-clientes", "assinatura", "port",
                                                "porta", "schemas", "state", "atraso-processamento-ms",
-                                               "atraso-resposta-ms", "falha", "rejeitar-evento"};
+                                               "atraso-resposta-ms", "latencia-ms", "falha", "rejeitar-evento"};
     try {
         for (int i = 1; i < argc; ++i) {
             std::string a = argv[i];
@@ -166,6 +168,9 @@ int main(int argc, char** argv)
         sc.falha = opcao("falha", "nenhuma");
         sc.eventoRejeitado = opcao("rejeitar-evento");
         sc.atrasoRespostaMs = std::stoi(opcao("atraso-resposta-ms", "8000"));
+        sc.latenciaMs = std::stoi(opcao("latencia-ms", "0"));
+        if (sc.latenciaMs < 0)
+            throw std::runtime_error("--latencia-ms não pode ser negativa.");
 
         // SIGINT/SIGTERM are taken by a waiting thread, which stops the server.
         sigset_t sinais;
