@@ -59,7 +59,7 @@ TEST_P(EsperaTest, ClosingInProcessingIsConsultedOnceAfterThreeSeconds)
     EXPECT_EQ(fluxo2.situacao(), "PR");
 }
 
-TEST_P(EsperaTest, SendReportsItsProgressAndStopsBetweenEventsWhenAsked)
+TEST_P(EsperaTest, SendReportsItsProgressPerEventAndStopsBetweenBatchesWhenAsked)
 {
     iniciar({"--atraso-processamento-ms", "0"});
     const double apuracao = apuracaoDemo();
@@ -77,13 +77,17 @@ TEST_P(EsperaTest, SendReportsItsProgressAndStopsBetweenEventsWhenAsked)
         passos.emplace_back(atual, total);
         rotulos.push_back(rotulo);
     };
-    andamento.cancelar = [&] { return passos.size() == 3; };
+    // Asked to stop once three events went: the batch under way is sent whole, and the send stops before the next.
+    andamento.cancelar = [&] { return passos.size() >= 3; };
     const auto parcial = fluxo.enviar(andamento);
     EXPECT_TRUE(parcial.cancelada);
-    ASSERT_EQ(passos.size(), 3u);
-    EXPECT_EQ(parcial.resultados.size(), 3u);
-    EXPECT_EQ(passos[0].first, 1);
-    EXPECT_EQ(passos[2].first, 3);
+    ASSERT_GE(passos.size(), 3u);
+    const std::size_t enviadosAntes = passos.size();
+    EXPECT_EQ(parcial.resultados.size(), enviadosAntes) << "every event reported was sent, and only those";
+    for (std::size_t i = 0; i < passos.size(); ++i)
+        EXPECT_EQ(passos[i].first, static_cast<int>(i) + 1);
+    EXPECT_EQ(fluxo.pendencias().naoEnviados + fluxo.pendencias().fechamentosPendentes,
+              passos[0].second - static_cast<int>(enviadosAntes));
     EXPECT_GE(passos[0].second, 20) << "m counts every event waiting, closings included";
     EXPECT_EQ(rotulos[0], "R-1000");
     EXPECT_EQ(fluxo.situacao(), "FE");
@@ -97,7 +101,7 @@ TEST_P(EsperaTest, SendReportsItsProgressAndStopsBetweenEventsWhenAsked)
     ASSERT_FALSE(passos.empty());
     EXPECT_EQ(passos.back().first, passos.back().second);
     EXPECT_EQ(resto.situacao, "EV");
-    EXPECT_EQ(parcial.resultados.size() + resto.resultados.size(), passos.size() + 3);
+    EXPECT_EQ(parcial.resultados.size() + resto.resultados.size(), passos.size() + enviadosAntes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EsperaTest, kalvo::test::allBackends(), kalvo::test::backendName);

@@ -86,6 +86,13 @@ protected:
                          apuracao),
                   1)
             << linhas(apuracao);
+        // Each batch was refused whole: every event it carried keeps the refusal.
+        EXPECT_EQ(numero("SELECT COUNT(*) FROM kalvo_fis.reinf_evento WHERE id_reinf_apuracao = :a "
+                         "AND tipo_evento NOT IN ('R2099', 'R4099') AND (situacao_rfb <> 'NE' OR mensagem IS NULL "
+                         "OR mensagem NOT LIKE '%Lote recusado%' OR numero_protocolo IS NOT NULL)",
+                         apuracao),
+                  0)
+            << linhas(apuracao);
         EXPECT_TRUE(eventosNoSimulador().empty());
 
         simtest::controle(sim_->porta(), "falha=nenhuma");

@@ -3,6 +3,11 @@
 // go out again and the month completes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "db/Database.h"
 #include "db/Value.h"
 #include "tests/scenarios/ScenarioFixture.h"
@@ -85,6 +90,56 @@ TEST_P(RejeicaoTest, RejectedEventKeepsTheAuthorityMessageAndTheCorrectedMonthIs
     const auto s = situacoes(apuracao);
     EXPECT_EQ(s.count("P"), 0u);
     EXPECT_EQ(s.at("NE"), 2);
+
+    // The month's R-2010 went in one batch: every row keeps that batch's protocol, and each its own outcome —
+    // the rejected one alone carries the rejection, the others their own receipt and a return without it.
+    const auto lote = db().execute("SELECT id_reinf_evento, numero_protocolo, situacao_rfb, mensagem, numero_recibo, "
+                                   "xml_retorno, id_documento_envio FROM kalvo_fis.reinf_evento "
+                                   "WHERE id_reinf_apuracao = :a AND tipo_evento = 'R2010' ORDER BY id_reinf_evento",
+                                   {{"a", Value(apuracao)}});
+    ASSERT_GT(lote.rows.size(), 1u);
+    std::string idRejeitado;
+    for (const auto& r : lote.rows)
+        if (r.at(0).asDouble() == rejeitado)
+            idRejeitado = r.at(6).asString();
+    ASSERT_FALSE(idRejeitado.empty());
+    std::set<std::string> recibos;
+    for (const auto& r : lote.rows) {
+        EXPECT_EQ(r.at(1).asString(), lote.rows.front().at(1).asString()) << "one batch, one protocol";
+        if (r.at(0).asDouble() == rejeitado)
+            continue;
+        EXPECT_EQ(r.at(2).asString(), "A") << r.at(0).asString();
+        EXPECT_TRUE(r.at(3).isNull()) << r.at(3).asString();
+        recibos.insert(r.at(4).asString());
+        EXPECT_EQ(r.at(5).asString().find(idRejeitado), std::string::npos) << "another row's return";
+        EXPECT_NE(r.at(5).asString().find(r.at(6).asString()), std::string::npos) << "the row's own return";
+    }
+    EXPECT_EQ(recibos.size(), lote.rows.size() - 1) << "each row its own receipt";
+    // The simulator took the table events first, then each family in its turn, its rows in key order.
+    const auto enviados = db().execute("SELECT id_documento_envio FROM kalvo_fis.reinf_evento "
+                                       "WHERE id_reinf_apuracao = :a AND situacao_rfb = 'A' "
+                                       "ORDER BY CASE tipo_evento WHEN 'R1000' THEN 0 WHEN 'R1070' THEN 1 "
+                                       "WHEN 'R2010' THEN 2 WHEN 'R2050' THEN 3 WHEN 'R2055' THEN 4 WHEN 'R2060' THEN 5 "
+                                       "WHEN 'R4010' THEN 6 WHEN 'R4020' THEN 7 WHEN 'R4040' THEN 8 WHEN 'R4080' THEN 9 "
+                                       "WHEN 'R2099' THEN 10 ELSE 11 END, id_reinf_evento", {{"a", Value(apuracao)}});
+    std::vector<std::string> esperado, visto;
+    for (const auto& r : enviados.rows)
+        esperado.push_back(r.at(0).asString());
+    for (const auto& l : eventosNoSimulador()) {
+        std::vector<std::string> campos;
+        std::size_t inicio = 0;
+        for (std::size_t fim; (fim = l.find('|', inicio)) != std::string::npos; inicio = fim + 1)
+            campos.push_back(l.substr(inicio, fim - inicio));
+        campos.push_back(l.substr(inicio));
+        if (campos.size() >= 5 && std::find(esperado.begin(), esperado.end(), campos[4]) != esperado.end())
+            visto.push_back(campos[4]);
+    }
+    std::vector<std::string> ordenado = visto;
+    std::sort(ordenado.begin(), ordenado.end(), [&](const std::string& x, const std::string& y) {
+        return std::find(esperado.begin(), esperado.end(), x) < std::find(esperado.begin(), esperado.end(), y);
+    });
+    EXPECT_EQ(visto.size(), esperado.size());
+    EXPECT_EQ(visto, ordenado) << "the authority received the rows in the order they were sent";
 
     // Corrected: the invoice's retention fixed, the authority no longer refusing; the same rows go again.
     retencaoDoItem("1650.00");
