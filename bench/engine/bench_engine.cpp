@@ -9,8 +9,11 @@
 //     (through TReinfApuracao::definirEspera, which still waits) and subtracted from the send time;
 //   - prints the peak resident memory of this process (getrusage ru_maxrss).
 //
+//   - with --comparar-lotes, sends the same month again in one-event batches to a fresh simulator and prints
+//     both rates and their ratio (--latencia-ms N: the simulator answers every request N ms later);
+//
 //   bench_engine [--itens N] [--fornecedores N] [--beneficiarios N] [--escala F] [--enviar N]
-//                [--backend sqlite|postgresql|ambos] [--pg CONNINFO]
+//                [--latencia-ms N] [--comparar-lotes] [--backend sqlite|postgresql|ambos] [--pg CONNINFO]
 // PostgreSQL also from KALVO_TEST_PG (a superuser's conninfo: a scratch database is created and dropped).
 
 #include "bench/engine/GeradorMes.h"
@@ -22,6 +25,8 @@
 #include "reinf/engine/ReinfSessao.h"
 #include "reinf/engine/ReinfSettings.h"
 #include "reinf/engine/TReinfApuracao.h"
+#include "reinf/engine/TTransmissor.h"
+#include "reinf/documents/TLoteEventos.h"
 #include "reinf/server/ApuracaoReinf.h"
 #include "tests/sim/SimTestSupport.h"
 
@@ -71,6 +76,8 @@ long picoMemoriaKb()
 struct Opcoes {
     kalvo::bench::TamanhoMes tamanho;
     long enviar = -1;  // periodic events sent at most; -1 all, 0 no send
+    int latenciaMs = 0;          // the simulator's latency per request
+    bool compararLotes = false;  // send the month again in one-event batches and print the ratio
     bool sqlite = true;
     bool postgres = true;
     std::string pg;
@@ -306,7 +313,8 @@ void devolverRetidos(Database& db, const std::vector<Value>& retidos)
     tx.commit();
 }
 
-void enviar(Database& db, reinf::TReinfApuracao& apuracao, double id, long limite)
+// Sends the month and prints what went; returns events per second without the closings' pauses.
+double enviar(Database& db, reinf::TReinfApuracao& apuracao, double id, long limite)
 {
     const auto retidos = reterExcedentes(db, id, limite);
     double pausas = 0;
@@ -338,6 +346,35 @@ void enviar(Database& db, reinf::TReinfApuracao& apuracao, double id, long limit
     std::printf("  eventos enviados por tipo e situação:%s\n", resumo.c_str());
     if (!retidos.empty())
         std::printf("  %zu eventos periódicos ficaram fora do envio (--enviar %ld)\n", retidos.size(), limite);
+    return enviados / semPausas;
+}
+
+// The apuração back to closed with nothing sent, so that the same month goes again (to a fresh simulator).
+void desfazerEnvio(Database& db, double id)
+{
+    kalvo::db::TransactionGuard tx(db);
+    db.execute("update kalvo_fis.reinf_evento set situacao_rfb = 'NE', numero_protocolo = null, numero_recibo = null, "
+               "mensagem = null, xml_envio = null, xml_retorno = null, tentativa_pendente = 0, "
+               "id_documento_envio = null, hash_envio = null, rejeitado = 0 where id_reinf_apuracao = :id",
+               {{"id", id}});
+    db.execute("update kalvo_fis.reinf_apuracao set situacao = 'FE', usuario_transmissao = null, "
+               "data_transmissao = null where id_reinf_apuracao = :id",
+               {{"id", id}});
+    tx.commit();
+}
+
+std::unique_ptr<reinf::simtest::SimuladorProcesso> novoSimulador(int latenciaMs)
+{
+    return std::make_unique<reinf::simtest::SimuladorProcesso>(std::vector<std::string>{
+        "--atraso-processamento-ms", "0", "--latencia-ms", std::to_string(latenciaMs)});
+}
+
+void apontarPara(Database& db, const reinf::simtest::SimuladorProcesso& sim)
+{
+    for (const char* chave : {"ws.producao.host", "ws.homologacao.host", "ws.soap.producao.host",
+                              "ws.soap.homologacao.host"})
+        reinf::ReinfSettings::gravar(db, chave, sim.url());
+    reinf::ReinfSettings::gravar(db, "ws.ca_bundle", reinf::simtest::pki().arquivo("ca.pem"));
 }
 
 // --- one backend ----------------------------------------------------------------------------------------
@@ -347,8 +384,7 @@ void medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes
     std::printf("%s\n", nomeBackend);
     std::unique_ptr<reinf::simtest::SimuladorProcesso> sim;
     if (opcoes.enviar != 0)
-        sim = std::make_unique<reinf::simtest::SimuladorProcesso>(
-            std::vector<std::string>{"--atraso-processamento-ms", "0"});
+        sim = novoSimulador(opcoes.latenciaMs);
     {
         auto db = Database::open(url);
         const double preparo = segundos([&] { prepararBanco(*db); });
@@ -357,12 +393,8 @@ void medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes
         std::printf("  esquema e dados de demonstração %.3f s; mês gerado em %.3f s: %d notas, %d itens, "
                     "%d tributos retidos\n",
                     preparo, geracao, gerador.notas(), gerador.itens(), gerador.tributos());
-        if (sim) {
-            for (const char* chave : {"ws.producao.host", "ws.homologacao.host", "ws.soap.producao.host",
-                                      "ws.soap.homologacao.host"})
-                reinf::ReinfSettings::gravar(*db, chave, sim->url());
-            reinf::ReinfSettings::gravar(*db, "ws.ca_bundle", reinf::simtest::pki().arquivo("ca.pem"));
-        }
+        if (sim)
+            apontarPara(*db, *sim);
     }
     reinf::ReinfSessao sessao(url);
     Database& db = sessao.database();
@@ -373,8 +405,23 @@ void medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes
     escolherNaturezas(db, id);
     const double fechamento = segundos([&] { reinf::ApuracaoWorkflow(apuracao).fechar(); });
     std::printf("  fechamento (R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099, R-4099) %.3f s\n", fechamento);
-    if (sim)
-        enviar(db, apuracao, id, opcoes.enviar);
+    if (sim) {
+        std::printf("  envio em lotes de até %zu eventos, latência simulada %d ms\n",
+                    reinf::TTransmissor::getInstance().eventosPorLote(), opcoes.latenciaMs);
+        const double emLotes = enviar(db, apuracao, id, opcoes.enviar);
+        if (opcoes.compararLotes) {
+            // The same month again, one event per batch, to a simulator that has seen nothing.
+            desfazerEnvio(db, id);
+            sim = novoSimulador(opcoes.latenciaMs);
+            apontarPara(db, *sim);
+            reinf::TTransmissor::getInstance().definirEventosPorLote(1);
+            std::printf("  envio em lotes de 1 evento, latência simulada %d ms\n", opcoes.latenciaMs);
+            const double unitario = enviar(db, apuracao, id, opcoes.enviar);
+            reinf::TTransmissor::getInstance().definirEventosPorLote(reinf::TLoteEventos::kMaximoEventos);
+            std::printf("  lotes / lotes de 1 evento: %.1f / %.1f eventos/s = %.1fx\n", emLotes, unitario,
+                        emLotes / unitario);
+        }
+    }
     std::printf("  pico de memória até aqui: %.1f MB\n", picoMemoriaKb() / 1024.0);
     std::fflush(stdout);
 }
@@ -390,9 +437,12 @@ int inteiro(const char* texto, const char* opcao)
 
 const char* const kUso =
     "Uso: bench_engine [--itens N] [--fornecedores N] [--beneficiarios N] [--escala F] [--enviar N]\n"
+    "                  [--latencia-ms N] [--comparar-lotes]\n"
     "                  [--backend sqlite|postgresql|ambos] [--pg CONNINFO]\n"
     "  --escala F   multiplica itens, fornecedores e beneficiários (0.1 para uma rodada curta)\n"
     "  --enviar N   envia no máximo N eventos periódicos (0: não envia; padrão: o mês inteiro)\n"
+    "  --latencia-ms N   o simulador responde cada pedido N ms depois (latência de rede; padrão 0)\n"
+    "  --comparar-lotes  envia o mês de novo em lotes de 1 evento e mostra a razão entre as taxas\n"
     "  --pg         conexão de um superusuário PostgreSQL (padrão: KALVO_TEST_PG); cria e remove um banco\n";
 
 } // namespace
@@ -417,6 +467,10 @@ int main(int argc, char** argv)
                 escala = std::strtod(argv[++i], nullptr);
             else if (a == "--enviar" && temValor)
                 o.enviar = inteiro(argv[++i], "--enviar");
+            else if (a == "--latencia-ms" && temValor)
+                o.latenciaMs = inteiro(argv[++i], "--latencia-ms");
+            else if (a == "--comparar-lotes")
+                o.compararLotes = true;
             else if (a == "--pg" && temValor)
                 o.pg = argv[++i];
             else if (a == "--backend" && temValor) {
