@@ -69,8 +69,8 @@ for alvo in "${alvos[@]}"; do
   # Where each finding of the whole folder stops, by the first frame in the module's code.
   lugares=$(for f in "$achados/$alvo"/*; do
       [ -f "$f" ] || continue
-      nice -n 19 "$exe" "$f" 2>&1 | grep -oE "$raiz/(reinf|tools|db)/[^ ]+" | head -1 |
-        sed -E "s|^$raiz/||"
+      { nice -n 19 "$exe" "$f" 2>&1 || true; } | { grep -oE "$raiz/(reinf|tools|db)/[^ ]+" || echo "?"; } |
+        head -1 | sed -E "s|^$raiz/||"
     done | sort | uniq -c | awk '{printf "%s%s x%s", (NR>1?"; ":""), $2, $1}')
   depois=$(find "$achados/$alvo" -type f | wc -l)
   echo "$alvo: $((fim - inicio)) s, ${execucoes:-?} execuções, cobertura ${cobertura:-?}," \
