@@ -410,20 +410,21 @@ TEST_P(ProtocolosTest, RelatorioEmPdfComGruposCabecalhoERodape)
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("Evento: R4010")));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Emissão: \\d{2}/\\d{2}/\\d{4} \\d{1,2}:\\d{2}\\b"))));
-    // Every R-2010 line: its key, supplier CNPJ and protocol on one line of the page, under its group.
+    // Every R-2010 line: its key, supplier CNPJ and protocol on one line of the page, under its group (the rows of
+    // one batch share its protocol).
     const int grupo = static_cast<int>(texto.indexOf(QStringLiteral("Evento: R2010")));
+    const QStringList linhasDoGrupo = texto.mid(grupo).split(QLatin1Char('\n'));
     for (const auto& l : protocolos.linhas) {
         if (l.tipoEvento != "R2010")
             continue;
         const QString protocolo = QString::fromStdString(l.numeroProtocolo);
-        const int onde = static_cast<int>(texto.indexOf(protocolo));
-        ASSERT_GE(onde, 0) << l.numeroProtocolo;
-        EXPECT_GT(onde, grupo);
-        const int inicio = static_cast<int>(texto.lastIndexOf(QLatin1Char('\n'), onde)) + 1;
-        const QString linha = texto.mid(inicio, texto.indexOf(QLatin1Char('\n'), onde) - inicio);
-        EXPECT_TRUE(linha.contains(QString::fromStdString(Value(l.idEvento).asString())) &&
-                    linha.contains(QString::fromStdString(*l.documento)))
-            << linha.toStdString();
+        const QString chave = QString::fromStdString(Value(l.idEvento).asString());
+        const QString documento = QString::fromStdString(*l.documento);
+        const bool naPagina = std::any_of(linhasDoGrupo.begin(), linhasDoGrupo.end(), [&](const QString& linha) {
+            return linha.contains(protocolo) && linha.contains(documento) &&
+                   linha.contains(QRegularExpression(QStringLiteral("(^|\\s)") + chave + QStringLiteral("\\s")));
+        });
+        EXPECT_TRUE(naPagina) << l.numeroProtocolo << " " << *l.documento << "\n" << texto.toStdString();
     }
     EXPECT_EQ(imagensDoPdf(pdf), 1) << "the company's logo";
 
