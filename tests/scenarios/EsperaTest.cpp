@@ -1,14 +1,17 @@
-// The facade's pause before consulting a closing that came back in processing, driven in-process on the demo
-// month against reinf-sim.
+// The facade's pause before consulting a closing that came back in processing, its progress and stops, and the
+// cutting of the pending events into batches, driven in-process on the demo month against reinf-sim.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "db/Value.h"
+#include "reinf/documents/TLoteEventos.h"
 #include "reinf/engine/ApuracaoWorkflow.h"
 #include "reinf/engine/TEvento2099.h"
 #include "reinf/engine/TEvento4099.h"
 #include "reinf/engine/TGenericReinf.h"
+#include "reinf/engine/TTransmissor.h"
 #include "reinf/engine/TReinfApuracao.h"
 #include "reinf/server/ServerPackage.h"
 #include "tests/scenarios/ScenarioFixture.h"
@@ -23,6 +26,7 @@ class EsperaTest : public kalvo::test::ScenarioFixture {
 protected:
     void TearDown() override
     {
+        TTransmissor::getInstance().definirEventosPorLote(TLoteEventos::kMaximoEventos);
         TGenericReinf::getInstance().useDatabase(nullptr);
         ScenarioFixture::TearDown();
     }
@@ -102,6 +106,43 @@ TEST_P(EsperaTest, SendReportsItsProgressPerEventAndStopsBetweenBatchesWhenAsked
     EXPECT_EQ(passos.back().first, passos.back().second);
     EXPECT_EQ(resto.situacao, "EV");
     EXPECT_EQ(parcial.resultados.size() + resto.resultados.size(), passos.size() + enviadosAntes);
+}
+
+// More pending events than a batch takes: they go in consecutive batches of the limit, in key order, each batch
+// under its own protocol, and every one of them is authorised.
+TEST_P(EsperaTest, PendingEventsBeyondTheLimitAreSplitInOrderedBatches)
+{
+    iniciar({"--atraso-processamento-ms", "0"});
+    const double apuracao = apuracaoDemo();
+    cliOk({"apurar", id(apuracao)});
+    cliOk({"fechar", id(apuracao)});
+    registerServerPackage();
+    TGenericReinf::getInstance().useDatabase(&db());
+    TTransmissor::getInstance().definirEventosPorLote(2);
+    TReinfApuracao reinf(apuracao);
+    ApuracaoWorkflow fluxo(reinf);
+    EXPECT_EQ(fluxo.enviar().situacao, "EV");
+
+    for (const char* tipo : {"R2010"}) {  // the family with more events than two in the demo month
+        SCOPED_TRACE(tipo);
+        const auto linhas = db().execute("SELECT numero_protocolo, situacao_rfb FROM kalvo_fis.reinf_evento "
+                                         "WHERE id_reinf_apuracao = :a AND tipo_evento = :t ORDER BY id_reinf_evento",
+                                         {{"a", kalvo::db::Value(apuracao)}, {"t", kalvo::db::Value(tipo)}})
+                               .rows;
+        ASSERT_GT(linhas.size(), 2u) << "more events than one batch of 2";
+        std::vector<std::string> protocolos;
+        for (std::size_t i = 0; i < linhas.size(); ++i) {
+            EXPECT_EQ(linhas[i][1].asString(), "A");
+            const std::string protocolo = linhas[i][0].asString();
+            EXPECT_FALSE(protocolo.empty());
+            if (i % 2 == 0)
+                protocolos.push_back(protocolo);
+            else
+                EXPECT_EQ(protocolo, protocolos.back()) << "row " << i << " goes with the row before it";
+        }
+        EXPECT_EQ(std::set<std::string>(protocolos.begin(), protocolos.end()).size(), protocolos.size())
+            << "each batch its own protocol";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EsperaTest, kalvo::test::allBackends(), kalvo::test::backendName);
