@@ -1,7 +1,9 @@
 // Cost of the database layer over the raw C APIs: 100,000 parameterised inserts and 100,000 single-row selects,
-// each series inside one transaction, on SQLite and (when a server is given) PostgreSQL.
+// each series inside one transaction, on SQLite and (when a server is given) PostgreSQL. Each series runs
+// ROUNDS times, the raw one and the layer's one in turn, so that both meet the same load of a shared machine;
+// the figures are the medians and the ratio is the layer's median over the raw one.
 //
-//   kalvo_db_bench [--rows N] [--pg CONNINFO]     (PostgreSQL also from KALVO_TEST_PG)
+//   kalvo_db_bench [--rows N] [--rounds ROUNDS] [--pg CONNINFO]     (PostgreSQL also from KALVO_TEST_PG)
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -9,6 +11,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using kalvo::db::Database;
 using kalvo::db::Query;
@@ -33,9 +37,29 @@ double seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-void report(const char* backend, const char* what, double raw, double layer)
+double median(std::vector<double> v)
 {
-    std::printf("%-10s %-8s raw %8.3f s   kalvo_db %8.3f s   ratio %.2fx\n", backend, what, raw, layer, layer / raw);
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times `raw` and `layer` in turn `rounds` times (`beforeRaw` and `beforeLayer`, untimed, before each) and
+// prints the medians.
+void compare(const char* backend, const char* what, int rounds, const std::function<void()>& beforeRaw,
+             const std::function<void()>& raw, const std::function<void()>& beforeLayer,
+             const std::function<void()>& layer)
+{
+    std::vector<double> rawTimes, layerTimes;
+    for (int r = 0; r < rounds; ++r) {
+        beforeRaw();
+        rawTimes.push_back(seconds(raw));
+        beforeLayer();
+        layerTimes.push_back(seconds(layer));
+    }
+    const double rawMedian = median(rawTimes), layerMedian = median(layerTimes);
+    std::printf("%-10s %-8s raw %8.3f s   kalvo_db %8.3f s   ratio %.2fx   (medianas de %d rodadas)\n", backend, what,
+                rawMedian, layerMedian, layerMedian / rawMedian, rounds);
 }
 
 std::string nameOf(int i) { return "Fornecedor " + std::to_string(i) + " Ltda"; }
@@ -48,7 +72,7 @@ void sqliteCheck(sqlite3* db, int rc)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-void benchSqlite(int rows)
+void benchSqlite(int rows, int rounds)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("kalvo-bench-" + std::to_string(::getpid()));
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> raw(Database::openSqliteFolder(dir.string()), sqlite3_close);
@@ -58,7 +82,12 @@ void benchSqlite(int rows)
                                         "CREATE TABLE kalvo_fis.bench_db (id INTEGER PRIMARY KEY, nome TEXT, valor REAL)",
                                         nullptr, nullptr, nullptr));
 
-    const double rawInsert = seconds([&] {
+    // Each insert round starts from an empty table.
+    const auto emptyRaw = [&] {
+        sqliteCheck(raw.get(), sqlite3_exec(raw.get(), "DELETE FROM kalvo_fis.bench_raw", nullptr, nullptr, nullptr));
+    };
+    const auto emptyLayer = [&] { db->executeScript("DELETE FROM kalvo_fis.bench_db"); };
+    const auto rawInsert = [&] {
         sqlite3_exec(raw.get(), "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqliteCheck(raw.get(), sqlite3_prepare_v2(raw.get(), "INSERT INTO kalvo_fis.bench_raw VALUES (?1, ?2, ?3)", -1,
@@ -73,8 +102,8 @@ void benchSqlite(int rows)
         }
         sqlite3_finalize(st);
         sqliteCheck(raw.get(), sqlite3_exec(raw.get(), "COMMIT", nullptr, nullptr, nullptr));
-    });
-    const double layerInsert = seconds([&] {
+    };
+    const auto layerInsert = [&] {
         db->startTransaction();
         Query q(*db);
         q.setSql("INSERT INTO kalvo_fis.bench_db (id, nome, valor) VALUES (:id, :nome, :valor)");
@@ -85,11 +114,12 @@ void benchSqlite(int rows)
             q.execSql();
         }
         db->commit();
-    });
-    report("SQLite", "insert", rawInsert, layerInsert);
+    };
+    compare("SQLite", "insert", rounds, emptyRaw, rawInsert, emptyLayer, layerInsert);
 
     double sumRaw = 0, sumLayer = 0;
-    const double rawSelect = seconds([&] {
+    const auto rawSelect = [&] {
+        sumRaw = 0;
         sqlite3_exec(raw.get(), "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         sqliteCheck(raw.get(), sqlite3_prepare_v2(raw.get(), "SELECT nome, valor FROM kalvo_fis.bench_raw WHERE id = ?1",
@@ -105,8 +135,9 @@ void benchSqlite(int rows)
         }
         sqlite3_finalize(st);
         sqlite3_exec(raw.get(), "COMMIT", nullptr, nullptr, nullptr);
-    });
-    const double layerSelect = seconds([&] {
+    };
+    const auto layerSelect = [&] {
+        sumLayer = 0;
         db->startTransaction();
         Query q(*db);
         q.setSql("SELECT nome, valor FROM kalvo_fis.bench_db WHERE id = :id");
@@ -116,8 +147,8 @@ void benchSqlite(int rows)
             sumLayer += q.field("valor").asDouble() + static_cast<double>(q.field("nome").asString().size());
         }
         db->commit();
-    });
-    report("SQLite", "select", rawSelect, layerSelect);
+    };
+    compare("SQLite", "select", rounds, [] {}, rawSelect, [] {}, layerSelect);
     if (sumRaw != sumLayer)
         std::printf("SQLite: leituras diferentes (%.2f x %.2f)\n", sumRaw, sumLayer);
     db.reset();
@@ -138,7 +169,7 @@ PgResult pgCheck(PGconn* conn, PGresult* r)
     return owned;
 }
 
-void benchPostgres(const std::string& conninfo, int rows)
+void benchPostgres(const std::string& conninfo, int rows, int rounds)
 {
     std::unique_ptr<PGconn, void (*)(PGconn*)> raw(PQconnectdb(conninfo.c_str()), PQfinish);
     if (PQstatus(raw.get()) != CONNECTION_OK)
@@ -149,17 +180,21 @@ void benchPostgres(const std::string& conninfo, int rows)
     db->executeScript("CREATE TEMP TABLE bench_db (id NUMERIC(10) PRIMARY KEY, nome VARCHAR(100), valor NUMERIC(15,2))");
 
     const Oid types[] = {1700, 25, 1700}; // numeric, text, numeric: what the layer sends
-    const double rawInsert = seconds([&] {
+    pgCheck(c, PQprepare(c, "ins", "INSERT INTO bench_raw VALUES ($1, $2, $3)", 3, types));
+    pgCheck(c, PQprepare(c, "sel", "SELECT nome, valor FROM bench_raw WHERE id = $1", 1, types));
+    // Each insert round starts from an empty table.
+    const auto emptyRaw = [&] { pgCheck(c, PQexec(c, "DELETE FROM bench_raw")); };
+    const auto emptyLayer = [&] { db->executeScript("DELETE FROM bench_db"); };
+    const auto rawInsert = [&] {
         pgCheck(c, PQexec(c, "BEGIN"));
-        pgCheck(c, PQprepare(c, "ins", "INSERT INTO bench_raw VALUES ($1, $2, $3)", 3, types));
         for (int i = 1; i <= rows; ++i) {
             const std::string id = std::to_string(i), nome = nameOf(i), valor = std::to_string(i * 1.25);
             const char* values[] = {id.c_str(), nome.c_str(), valor.c_str()};
             pgCheck(c, PQexecPrepared(c, "ins", 3, values, nullptr, nullptr, 0));
         }
         pgCheck(c, PQexec(c, "COMMIT"));
-    });
-    const double layerInsert = seconds([&] {
+    };
+    const auto layerInsert = [&] {
         db->startTransaction();
         Query q(*db);
         q.setSql("INSERT INTO bench_db (id, nome, valor) VALUES (:id, :nome, :valor)");
@@ -170,13 +205,13 @@ void benchPostgres(const std::string& conninfo, int rows)
             q.execSql();
         }
         db->commit();
-    });
-    report("PostgreSQL", "insert", rawInsert, layerInsert);
+    };
+    compare("PostgreSQL", "insert", rounds, emptyRaw, rawInsert, emptyLayer, layerInsert);
 
     double sumRaw = 0, sumLayer = 0;
-    const double rawSelect = seconds([&] {
+    const auto rawSelect = [&] {
+        sumRaw = 0;
         pgCheck(c, PQexec(c, "BEGIN"));
-        pgCheck(c, PQprepare(c, "sel", "SELECT nome, valor FROM bench_raw WHERE id = $1", 1, types));
         for (int i = 1; i <= rows; ++i) {
             const std::string id = std::to_string(i);
             const char* values[] = {id.c_str()};
@@ -186,8 +221,9 @@ void benchPostgres(const std::string& conninfo, int rows)
                           + static_cast<double>(std::string(PQgetvalue(r.get(), 0, 0)).size());
         }
         pgCheck(c, PQexec(c, "COMMIT"));
-    });
-    const double layerSelect = seconds([&] {
+    };
+    const auto layerSelect = [&] {
+        sumLayer = 0;
         db->startTransaction();
         Query q(*db);
         q.setSql("SELECT nome, valor FROM bench_db WHERE id = :id");
@@ -197,8 +233,8 @@ void benchPostgres(const std::string& conninfo, int rows)
             sumLayer += q.field("valor").asDouble() + static_cast<double>(q.field("nome").asString().size());
         }
         db->commit();
-    });
-    report("PostgreSQL", "select", rawSelect, layerSelect);
+    };
+    compare("PostgreSQL", "select", rounds, [] {}, rawSelect, [] {}, layerSelect);
     if (sumRaw != sumLayer)
         std::printf("PostgreSQL: leituras diferentes (%.2f x %.2f)\n", sumRaw, sumLayer);
 }
@@ -208,25 +244,28 @@ void benchPostgres(const std::string& conninfo, int rows)
 int main(int argc, char** argv)
 {
     int rows = 100000;
+    int rounds = 5;
     std::string pg = std::getenv("KALVO_TEST_PG") ? std::getenv("KALVO_TEST_PG") : "";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--rows" && i + 1 < argc)
             rows = std::atoi(argv[++i]);
+        else if (a == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
         else if (a == "--pg" && i + 1 < argc)
             pg = argv[++i];
         else {
-            std::fprintf(stderr, "uso: %s [--rows N] [--pg CONNINFO]\n", argv[0]);
+            std::fprintf(stderr, "uso: %s [--rows N] [--rounds R] [--pg CONNINFO]\n", argv[0]);
             return 2;
         }
     }
     try {
         std::printf("%d linhas por série, cada série numa transação\n", rows);
-        benchSqlite(rows);
+        benchSqlite(rows, rounds);
         if (pg.empty())
             std::printf("PostgreSQL: ignorado (informe --pg CONNINFO ou KALVO_TEST_PG)\n");
         else
-            benchPostgres(pg, rows);
+            benchPostgres(pg, rows, rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

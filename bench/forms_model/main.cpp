@@ -1,14 +1,58 @@
-// Prints how long a list of N rows takes to open, to paint its first screen and to scroll to its end.
-//   bench_forms_model [rows]   (default 200000; runs offscreen unless QT_QPA_PLATFORM says otherwise)
+// Prints how long a list of N rows takes to open, to paint its first screen and to scroll to its end, and how the
+// open compares with the raw SELECT of the same rows through the sqlite3 C API (each column read into a value).
+// The open and the raw SELECT run in turn ROUNDS times, so both meet the same load of a shared machine; the
+// figures are their medians.
+//   bench_forms_model [rows] [rounds]   (defaults 200000 and 5; runs offscreen unless QT_QPA_PLATFORM says otherwise)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "db/Database.h"
 #include "db/EditableQuery.h"
 #include "forms/DatasetModel.h"
+
+namespace {
+
+const char* const kSelect = "SELECT id, nome, valor, data FROM item ORDER BY id";
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The same rows straight from SQLite: every column read as a reader holding them would (text copied out).
+double rawSelectMs(sqlite3* db, double& checksum)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, kSelect, -1, &raw, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+    checksum = 0;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const auto id = sqlite3_column_int64(raw, 0);
+        const std::string nome(reinterpret_cast<const char*>(sqlite3_column_text(raw, 1)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(raw, 1)));
+        const double valor = sqlite3_column_double(raw, 2);
+        const std::string data(reinterpret_cast<const char*>(sqlite3_column_text(raw, 3)),
+                               static_cast<std::size_t>(sqlite3_column_bytes(raw, 3)));
+        checksum += static_cast<double>(id) + valor + static_cast<double>(nome.size() + data.size());
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -16,32 +60,53 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 200000;
+    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     QTemporaryDir dir;
     auto db = kalvo::db::Database::open("sqlite:" + dir.path().toStdString());
     db->executeScript(
         "CREATE TABLE item (id INTEGER PRIMARY KEY, nome TEXT, valor REAL, data TIMESTAMP);"
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) + ") "
         "INSERT INTO item SELECT i, 'Item ' || i, i * 1.25, '2024-01-15 00:00:00' FROM n;");
+    auto* handle = static_cast<sqlite3*>(db->nativeHandle());
+
+    std::vector<double> openTimes, rawTimes;
+    std::unique_ptr<kalvo::db::EditableQuery> q;
+    double checksum = 0;
+    for (int r = 0; r < rounds; ++r) {
+        rawTimes.push_back(rawSelectMs(handle, checksum));
+        q.reset();
+        QElapsedTimer t;
+        t.start();
+        q = std::make_unique<kalvo::db::EditableQuery>(*db);
+        q->sql().add(kSelect);
+        q->open();
+        openTimes.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    }
+    double layerChecksum = 0;
+    for (std::size_t r = 0; r < q->recordCount(); ++r)
+        layerChecksum += q->value(r, 0).asDouble() + q->value(r, 2).asDouble()
+                         + static_cast<double>(q->value(r, 1).asString().size() + q->value(r, 3).asString().size());
+
     QElapsedTimer t;
     t.start();
-    kalvo::db::EditableQuery q(*db);
-    q.sql().add("SELECT id, nome, valor, data FROM item ORDER BY id");
-    q.open();
-    const qint64 opened = t.elapsed();
     QTableView view;
-    kalvo::forms::DatasetModel model(q);
+    kalvo::forms::DatasetModel model(*q);
     model.attachView(&view);
     view.resize(900, 600);
     view.show();
     QCoreApplication::processEvents();
     const QImage first = view.grab().toImage();
     const qint64 painted = t.elapsed();
-    q.last();  // the grid follows the dataset to its last row
+    q->last();  // the grid follows the dataset to its last row
     view.scrollToBottom();
     QCoreApplication::processEvents();
     const qint64 scrolled = t.elapsed();
-    std::printf("linhas=%d abrir_ms=%lld primeira_tela_ms=%lld ate_o_fim_ms=%lld linhas_no_modelo=%d imagem=%dx%d\n",
-                rows, static_cast<long long>(opened), static_cast<long long>(painted - opened),
+    const double opened = median(openTimes), raw = median(rawTimes);
+    std::printf("linhas=%d rodadas=%d abrir_ms=%.1f select_bruto_ms=%.1f ratio=%.2f primeira_tela_ms=%lld "
+                "ate_o_fim_ms=%lld linhas_no_modelo=%d imagem=%dx%d\n",
+                rows, rounds, opened, raw, opened / raw, static_cast<long long>(painted),
                 static_cast<long long>(scrolled - painted), model.rowCount(), first.width(), first.height());
+    if (checksum != layerChecksum)
+        std::printf("leituras diferentes (%.2f x %.2f)\n", checksum, layerChecksum);
     return 0;
 }
