@@ -1,20 +1,27 @@
-// Throughput of the document pipeline: generate, sign and validate 2,000 R-2010 and 2,000 R-4020 documents
-// (several invoices / payments each) in one process, against the raw RSA-2048 signing rate of the same key
-// (EVP_DigestSign over SHA-256 in a loop). Prints documents per second, the ratio to the raw rate and the peak
-// resident memory. A throw-away key and certificate are made in memory; nothing is written to disk.
+// Throughput of the document pipeline: generate, sign and validate R-2010 and R-4020 documents (several invoices /
+// payments each) in one process, against the raw RSA-2048 signing rate of the same key (EVP_DigestSign over
+// SHA-256 in a loop, one core). The pipeline runs on one thread and on as many workers as the machine has cores
+// (one document model each, the configuration and its key shared), in rounds interleaved with the raw signing.
+// Prints documents per second, the median ratios to the raw rate and the peak resident memory. A throw-away key and certificate are made in
+// memory; nothing is written to disk.
 //
-// Usage: bench_documents [schema folder]
+// Usage: bench_documents [schema folder] [workers]
 
 #include <openssl/evp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "reinf/documents/Certificate.h"
 #include "reinf/documents/TEventos.h"
@@ -110,62 +117,108 @@ long picoMemoriaKb() {
   return uso.ru_maxrss;
 }
 
-}  // namespace
+double mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
 
-int main(int argc, char** argv) try {
-  const int porTipo = 2000;
-  const std::string senha = "bench-senha";
-  TReinfConfiguracao cfg;
-  cfg.PathSchemas = argc > 1 ? argv[1] : KALVO_BENCH_SCHEMA_DIR;
-  cfg.Certificado = Certificate::fromPfxData(pfxDescartavel(senha), senha, "certificado de teste");
-
-  // Raw signing rate of the same key: SHA-256 + RSA-2048 over a document-sized buffer.
+// Signatures per second of the key over a document-sized buffer: SHA-256 + RSA-2048, one core.
+double taxaAssinaturaBruta(EVP_PKEY* chave, int assinaturas) {
   const std::string amostra(2048, 'x');
-  const int assinaturasBrutas = 2000;
   std::unique_ptr<EVP_MD_CTX, MdCtxFree> md(EVP_MD_CTX_new());
   unsigned char sig[512];
   const auto r0 = Relogio::now();
-  for (int i = 0; i < assinaturasBrutas; ++i) {
+  for (int i = 0; i < assinaturas; ++i) {
     std::size_t len = sizeof sig;
-    if (EVP_DigestSignInit(md.get(), nullptr, EVP_sha256(), nullptr, cfg.Certificado->privateKey()) != 1 ||
+    if (EVP_DigestSignInit(md.get(), nullptr, EVP_sha256(), nullptr, chave) != 1 ||
         EVP_DigestSign(md.get(), sig, &len, reinterpret_cast<const unsigned char*>(amostra.data()), amostra.size()) != 1)
       throw std::runtime_error("EVP_DigestSign falhou");
     EVP_MD_CTX_reset(md.get());
   }
-  const double taxaBruta = assinaturasBrutas / duration<double>(Relogio::now() - r0).count();
+  return assinaturas / duration<double>(Relogio::now() - r0).count();
+}
 
-  // The pipeline, one event at a time as the transmitter does it (clear, fill, generate, sign, validate).
+// Documents per second of the pipeline (one R-2010 and one R-4020 per step, `passos` steps from `inicio`) on
+// `trabalhadores` threads, each with its own document model, as the transmitter uses one (clear, fill, generate,
+// sign and validate).
+double taxaPipeline(const TReinfConfiguracao& cfg, int inicio, int passos, unsigned trabalhadores) {
+  std::vector<std::exception_ptr> falhas(trabalhadores);
+  std::vector<std::thread> threads;
+  const auto p0 = Relogio::now();
+  for (unsigned t = 0; t < trabalhadores; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        TEventos modelo(cfg);
+        for (int k = inicio + static_cast<int>(t); k < inicio + passos; k += static_cast<int>(trabalhadores)) {
+          modelo.Clear();
+          preencher2010(modelo.ReinfEventos.R2010.New().evtServTom, k);
+          preencher4020(modelo.ReinfEventos.R4020.New().evtRetPJ, k);
+          modelo.GerarXMLs();
+        }
+      } catch (...) {
+        falhas[t] = std::current_exception();
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  for (const auto& f : falhas)
+    if (f) std::rethrow_exception(f);
+  return 2.0 * passos / duration<double>(Relogio::now() - p0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+  const std::string senha = "bench-senha";
+  TReinfConfiguracao cfg;
+  cfg.PathSchemas = argc > 1 ? argv[1] : KALVO_BENCH_SCHEMA_DIR;
+  cfg.Certificado = Certificate::fromPfxData(pfxDescartavel(senha), senha, "certificado de teste");
+  const unsigned nucleos = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned trabalhadores = argc > 2 ? static_cast<unsigned>(std::max(1, std::atoi(argv[2]))) : nucleos;
+
+  // What one step holds, and where its time goes (the first step also compiles the two schemas).
   TEventos eventos(cfg);
-  std::size_t bytes = 0;
-  duration<double> tGerar{}, tAssinar{}, tValidar{};
-  const auto t0 = Relogio::now();
-  for (int k = 0; k < porTipo; ++k) {
+  preencher2010(eventos.ReinfEventos.R2010.New().evtServTom, 0);
+  preencher4020(eventos.ReinfEventos.R4020.New().evtRetPJ, 0);
+  eventos.GerarXMLs();
+  const std::size_t bytes =
+      eventos.ReinfEventos.R2010[0].evtServTom.XML.size() + eventos.ReinfEventos.R4020[0].evtRetPJ.XML.size();
+  duration<double> tGerar{}, tAssinarValidar{};
+  const int passosDivisao = 500;
+  for (int k = 0; k < passosDivisao; ++k) {
     eventos.Clear();
     preencher2010(eventos.ReinfEventos.R2010.New().evtServTom, k);
     preencher4020(eventos.ReinfEventos.R4020.New().evtRetPJ, k);
-    // GerarXMLs, step by step to show where the time goes.
     const auto a = Relogio::now();
     eventos.Gerar();
     const auto b = Relogio::now();
-    eventos.Assinar();
-    const auto c = Relogio::now();
-    eventos.Validar();
-    const auto d = Relogio::now();
+    eventos.AssinarEValidar();
     tGerar += b - a;
-    tAssinar += c - b;
-    tValidar += d - c;
-    bytes += eventos.ReinfEventos.R2010[0].evtServTom.XML.size() + eventos.ReinfEventos.R4020[0].evtRetPJ.XML.size();
+    tAssinarValidar += Relogio::now() - b;
   }
-  const double segundos = duration<double>(Relogio::now() - t0).count();
-  const double taxa = 2.0 * porTipo / segundos;
 
-  std::printf("documentos: %d (R-2010 %d, R-4020 %d), %.1f KiB assinados no total\n", 2 * porTipo, porTipo, porTipo,
-              bytes / 1024.0);
-  std::printf("tempo: %.3f s (gerar %.3f, assinar %.3f, validar %.3f)\n", segundos, tGerar.count(), tAssinar.count(),
-              tValidar.count());
-  std::printf("gerar+assinar+validar: %.1f documentos/s\n", taxa);
-  std::printf("assinatura RSA-2048 bruta (EVP_DigestSign): %.1f assinaturas/s\n", taxaBruta);
-  std::printf("razão documentos/assinatura bruta: %.3f (meta >= 0.6)\n", taxa / taxaBruta);
+  // Rounds of the raw signing, the pipeline on one thread and on every core, in turn, so that the other load of a
+  // shared machine falls on all three alike; the ratios are taken per round and their medians printed.
+  const int rodadas = 7, passos = 300;
+  std::vector<double> brutas, umaThread, paralela, razaoUma, razaoParalela;
+  for (int r = 0; r < rodadas; ++r) {
+    brutas.push_back(taxaAssinaturaBruta(cfg.Certificado->privateKey(), 2 * passos));
+    umaThread.push_back(taxaPipeline(cfg, r * passos, passos, 1));
+    paralela.push_back(taxaPipeline(cfg, r * passos, passos, trabalhadores));
+    razaoUma.push_back(umaThread.back() / brutas.back());
+    razaoParalela.push_back(paralela.back() / brutas.back());
+  }
+
+  std::printf("passo: um R-2010 (5 notas) e um R-4020 (8 pagamentos), %.1f KiB assinados\n", bytes / 1024.0);
+  std::printf("divisão de %d passos numa thread: gerar %.3f s, assinar e validar %.3f s\n", passosDivisao,
+              tGerar.count(), tAssinarValidar.count());
+  std::printf("%d rodadas de %d documentos, medianas:\n", rodadas, 2 * passos);
+  std::printf("assinatura RSA-2048 bruta (EVP_DigestSign, um núcleo): %.1f assinaturas/s\n", mediana(brutas));
+  std::printf("gerar+assinar+validar, uma thread: %.1f documentos/s, razão à assinatura bruta %.3f (meta >= 0.75)\n",
+              mediana(umaThread), mediana(razaoUma));
+  std::printf("gerar+assinar+validar, %u threads (%u núcleos): %.1f documentos/s, razão à assinatura bruta %.3f "
+              "(meta >= %.2f)\n",
+              trabalhadores, nucleos, mediana(paralela), mediana(razaoParalela), 0.75 * nucleos);
   std::printf("pico de memória residente: %ld KiB\n", picoMemoriaKb());
   return 0;
 } catch (const std::exception& e) {

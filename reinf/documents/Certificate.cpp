@@ -89,6 +89,20 @@ std::string asn1Text(const ASN1_TYPE* value)
     }
 }
 
+// Base64 of the certificate's DER form, on one line.
+std::string base64DerOf(X509* certificate)
+{
+    unsigned char* der = nullptr;
+    int size = i2d_X509(certificate, &der);
+    if (size <= 0)
+        throw std::runtime_error("Não foi possível codificar o certificado digital");
+    std::string out(static_cast<std::size_t>(4 * ((size + 2) / 3)) + 1, '\0');
+    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), der, size);
+    OPENSSL_free(der);
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
 }  // namespace
 
 std::shared_ptr<const Certificate> Certificate::fromPfxFile(const std::string& path, const std::string& password)
@@ -159,6 +173,7 @@ std::shared_ptr<const Certificate> Certificate::fromPfxData(const std::string& b
         throw std::runtime_error("O certificado não contém o certificado da chave privada: " + sourceName);
     result->notBefore_ = toTimePoint(X509_get0_notBefore(result->leaf_.get()));
     result->notAfter_ = toTimePoint(X509_get0_notAfter(result->leaf_.get()));
+    result->base64Der_ = base64DerOf(result->leaf_.get());
     return result;
 }
 
@@ -236,19 +251,6 @@ std::string Certificate::cnpjOf(const X509* certificate)
             return cn.substr(colon + 1);
     }
     return {};
-}
-
-std::string Certificate::base64Der() const
-{
-    unsigned char* der = nullptr;
-    int size = i2d_X509(leaf_.get(), &der);
-    if (size <= 0)
-        throw std::runtime_error("Não foi possível codificar o certificado digital");
-    std::string out(static_cast<std::size_t>(4 * ((size + 2) / 3)) + 1, '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), der, size);
-    OPENSSL_free(der);
-    out.resize(static_cast<std::size_t>(written));
-    return out;
 }
 
 std::string Certificate::pemCertificate() const

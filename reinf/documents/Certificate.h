@@ -51,8 +51,9 @@ public:
     static std::string cnpjOf(const X509* certificate);
     static TimePoint notBeforeOf(const X509* certificate);
     static TimePoint notAfterOf(const X509* certificate);
-    // Base64 of the leaf's DER form, on one line (the X509Certificate value of a signature).
-    std::string base64Der() const;
+    // Base64 of the leaf's DER form, on one line (the X509Certificate value of a signature); made once, when the
+    // file is read.
+    const std::string& base64Der() const { return base64Der_; }
     std::string pemCertificate() const;
     // The unencrypted private key in PEM form, in memory only (for the HTTPS client); never write
     // it to a file or a log.
@@ -73,6 +74,7 @@ private:
     std::vector<std::unique_ptr<X509, X509Deleter>> chain_;
     TimePoint notBefore_{};
     TimePoint notAfter_{};
+    std::string base64Der_;
 };
 
 }  // namespace kalvo::reinf

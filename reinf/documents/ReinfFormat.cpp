@@ -1,5 +1,6 @@
 #include "reinf/documents/ReinfFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,8 +78,10 @@ char semAcento(unsigned cp) {
 std::string ReinfFormat::decimal(double valor, int casas) {
   if (!std::isfinite(valor)) throw std::invalid_argument("Valor numérico inválido (não é um número finito)");
   // Fifteen significant digits: the decimal value the double was meant to hold, without binary noise.
+  // to_chars writes what printf's "%.14e" writes (both round exactly), without printf's cost.
   char buf[40];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(valor));
+  const auto fim = std::to_chars(buf, buf + sizeof buf - 1, std::fabs(valor), std::chars_format::scientific, 14).ptr;
+  *fim = '\0';
   std::string digitos;
   digitos += buf[0];
   digitos.append(buf + 2, 14);

@@ -9,18 +9,13 @@ void TEventos::Gerar() {
   ReinfEventos.ParaCada([&cfg](TReinfEvento& e) { e.GerarXML(cfg); });
 }
 
-void TEventos::Assinar() {
-  ReinfEventos.ParaCada([this](TReinfEvento& e) { e.Assinar(cfg_); });
-}
-
-void TEventos::Validar() {
-  ReinfEventos.ParaCada([this](TReinfEvento& e) { e.Validar(cfg_); });
+void TEventos::AssinarEValidar() {
+  ReinfEventos.ParaCada([this](TReinfEvento& e) { e.AssinarEValidar(cfg_); });
 }
 
 void TEventos::GerarXMLs() {
   Gerar();
-  Assinar();
-  Validar();
+  AssinarEValidar();
 }
 
 void TEventos::Clear() {

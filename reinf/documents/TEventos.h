@@ -1,7 +1,8 @@
 #pragma once
 // The document model of one EFD-Reinf component: the events the engine fills and the steps that turn them
 // into signed, validated documents. Reads the configuration it is given (which must outlive it). Not
-// thread-safe; one model per transmitter.
+// thread-safe: one model per transmitter, or per worker (models on different threads may share the
+// configuration, its certificate included).
 
 #include <cstddef>
 #include <string>
@@ -23,11 +24,10 @@ class TEventos {
   std::size_t Count() const { return ReinfEventos.Count(); }
   // Generates every event, collections in layout order. A failure is "ID: <Id>\n <message>".
   void Gerar();
-  // Signs every generated document (the signed text replaces XML).
-  void Assinar();
-  // Validates every signed document against its schema; the first failure is thrown.
-  void Validar();
-  // Gerar, Assinar, Validar.
+  // Signs every generated document (the signed text replaces XML) and validates it against its schema; the first
+  // failure is thrown.
+  void AssinarEValidar();
+  // Gerar, then AssinarEValidar.
   void GerarXMLs();
   void Clear();
 

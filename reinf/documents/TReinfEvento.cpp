@@ -113,13 +113,28 @@ void TReinfEvento::Assinar(const TReinfConfiguracao& cfg) {
 
 void TReinfEvento::Validar(const TReinfConfiguracao& cfg) {
   const std::string versao = cfg.versaoTexto();
-  const std::string arquivo = arquivoSchema(cfg.PathSchemas, std::string(Schema()), versao);
-  const std::vector<std::string> erros = SchemaValidator::validate(XML, arquivo);
+  registrarValidacao(SchemaValidator::validate(XML, arquivoSchema(cfg.PathSchemas, std::string(Schema()), versao)),
+                     cfg);
+}
+
+void TReinfEvento::AssinarEValidar(const TReinfConfiguracao& cfg) {
+  if (!cfg.Certificado) throw std::runtime_error("Certificado digital não informado para assinar o evento " + Id);
+  const std::string elemento(Elemento());
+  const XmlDocPtr doc = XmlInput::parse(XML, "documento a assinar (" + elemento + ")");
+  XmlSigner(cfg.Certificado).signTree(doc.get(), elemento);
+  XML = XmlSigner::serialize(doc.get());
+  const std::string versao = cfg.versaoTexto();
+  registrarValidacao(
+      SchemaValidator::validate(doc.get(), arquivoSchema(cfg.PathSchemas, std::string(Schema()), versao)), cfg);
+}
+
+void TReinfEvento::registrarValidacao(const std::vector<std::string>& erros, const TReinfConfiguracao& cfg) {
   if (erros.empty()) {
     ErroValidacao.clear();
     ErroValidacaoCompleto.clear();
     return;
   }
+  const std::string versao = cfg.versaoTexto();
   std::string detalhes;
   for (const auto& e : erros) {
     if (!detalhes.empty()) detalhes += '\n';

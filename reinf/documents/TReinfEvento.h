@@ -110,6 +110,9 @@ class TReinfEvento {
   // Validates XML against "<Schema>-v<version>.xsd" of the configured schema folder; on failure stores the
   // errors in ErroValidacao/ErroValidacaoCompleto and throws "Falha na validação dos dados do evento: ...".
   void Validar(const TReinfConfiguracao& cfg);
+  // Assinar and Validar on one parsed tree: the signed tree is validated as it stands and only then written back
+  // into XML (signed, as Assinar leaves it, also when the validation fails). Throws as Assinar and Validar do.
+  void AssinarEValidar(const TReinfConfiguracao& cfg);
   // Stores a document text into the event: a text without a signature is signed, its id attribute read back
   // into Id and the result validated; a text that already holds a signature is stored unchanged.
   void ArmazenarXML(const std::string& texto, const TReinfConfiguracao& cfg);
@@ -145,6 +148,10 @@ class TReinfEvento {
   static void gerarDespProcJud(ReinfXmlWriter& w, const TdespProcJud& d);
   // endExt, written only when the street or the postal code is set.
   static void gerarEndExt(ReinfXmlWriter& w, const TendExt& e);
+
+ private:
+  // Keeps the validator's lines (empty: clears the last failure) and throws the validation failure.
+  void registrarValidacao(const std::vector<std::string>& erros, const TReinfConfiguracao& cfg);
 };
 
 }  // namespace kalvo::reinf

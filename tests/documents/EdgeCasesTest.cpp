@@ -257,24 +257,34 @@ TEST(GerarChaveReinf, IdFromTaxpayerDateTimeAndSequence) {
 class Failures : public kalvo::reinf::test::DocumentFixture {};
 
 TEST_F(Failures, MissingRequiredValueFailsValidationWithMessageAndAlerts) {
-  auto e = r2010(0);
-  e->infoServTom.ideEstabObra.idePrestServ.cnpjPrestador = "  ";
-  ASSERT_TRUE(e->GerarXML(cfg));
-  ASSERT_EQ(e->Alertas.size(), 1u);
-  e->Assinar(cfg);
-  try {
-    e->Validar(cfg);
-    FAIL() << "documento sem cnpjPrestador foi aceito";
-  } catch (const std::runtime_error& ex) {
-    const std::string msg = ex.what();
-    EXPECT_EQ(msg.rfind("Falha na validação dos dados do evento: evtTomadorServicos v2_01_02\n"
-                        "TAG:Reinf/evtServTom/infoServTom/ideEstabObra/idePrestServ ID:/cnpjPrestador(cnpjPrestador)"
-                        " - Nenhum valor informado.\n",
-                        0),
-              0u)
-        << msg;
-    EXPECT_TRUE(contem(msg, "cnpjPrestador")) << msg;
-    EXPECT_FALSE(e->ErroValidacaoCompleto.empty());
+  // Signing and validating apart, and on one tree as the transmitter does: the same failure, the document signed.
+  for (const bool umaArvore : {false, true}) {
+    SCOPED_TRACE(umaArvore ? "AssinarEValidar" : "Assinar, Validar");
+    auto e = r2010(0);
+    e->infoServTom.ideEstabObra.idePrestServ.cnpjPrestador = "  ";
+    ASSERT_TRUE(e->GerarXML(cfg));
+    ASSERT_EQ(e->Alertas.size(), 1u);
+    try {
+      if (umaArvore) {
+        e->AssinarEValidar(cfg);
+      } else {
+        e->Assinar(cfg);
+        e->Validar(cfg);
+      }
+      FAIL() << "documento sem cnpjPrestador foi aceito";
+    } catch (const std::runtime_error& ex) {
+      const std::string msg = ex.what();
+      EXPECT_EQ(msg.rfind("Falha na validação dos dados do evento: evtTomadorServicos v2_01_02\n"
+                          "TAG:Reinf/evtServTom/infoServTom/ideEstabObra/idePrestServ ID:/cnpjPrestador(cnpjPrestador)"
+                          " - Nenhum valor informado.\n",
+                          0),
+                0u)
+          << msg;
+      EXPECT_TRUE(contem(msg, "cnpjPrestador")) << msg;
+      EXPECT_TRUE(contem(e->ErroValidacaoCompleto, "linha 1: ")) << e->ErroValidacaoCompleto;
+      EXPECT_TRUE(contem(e->XML, "<SignatureValue>")) << e->XML;
+      EXPECT_EQ(e->XML.find("<?xml"), std::string::npos);
+    }
   }
 }
 
