@@ -44,12 +44,29 @@ void TLoteEventos::Adicionar(const std::string& xmlAssinado)
                                      "documento e não pode ser enviado no lote.");
         const std::string documento = XmlTexto::semDeclaracao(resto.substr(0, p + fim.size()));
         novos.push_back({idDoDocumento(documento), documento});
+        conferirContribuinte(novos.back().Id);
         resto = XmlTexto::trim(std::string_view(resto).substr(p + fim.size()));
     }
     if (itens_.size() + novos.size() > kMaximoEventos)
         throw std::runtime_error("Um lote do EFD-Reinf leva no máximo " + std::to_string(kMaximoEventos) +
                                  " eventos: o documento não cabe neste lote.");
     itens_.insert(itens_.end(), novos.begin(), novos.end());
+}
+
+void TLoteEventos::conferirContribuinte(const std::string& id) const
+{
+    // "ID", the inscription's type, the inscription (14 characters, a CNPJ's root followed by zeros), the
+    // date-time and the sequence.
+    constexpr std::size_t tamanhoId = 36;
+    if (id.size() != tamanhoId)
+        return;
+    const bool cnpj = idContribuinte_.size() == 14;
+    const std::size_t tamanho = cnpj ? 8 : idContribuinte_.size();
+    if (id[2] == (cnpj ? '1' : '2') && id.compare(3, tamanho, idContribuinte_, 0, tamanho) == 0)
+        return;
+    throw std::runtime_error("O evento " + id + " é de outro contribuinte: um lote do EFD-Reinf leva somente eventos de " +
+                             (cnpj ? "CNPJ de raiz " + idContribuinte_.substr(0, 8) : "CPF " + idContribuinte_) +
+                             ", o contribuinte do lote.");
 }
 
 std::string TLoteEventos::Xml() const { return xml(nullptr); }

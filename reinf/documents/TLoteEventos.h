@@ -18,8 +18,9 @@ struct TItemLoteEventos {
 // Layout given by ordinal (0..4 the 1.x layouts, 5..6 the 2.x layouts); `idContribuinte` is the company's
 // CNPJ (14 characters) or CPF; `namespaceSchemas` the base of the schema namespaces.
 // Adicionar() cuts a signed event text into documents (each ending at "</Reinf>") and appends one item per
-// document; it throws a Portuguese error when text is left that does not end with "</Reinf>", or when the
-// batch would pass kMaximoEventos documents (nothing of that text is appended then).
+// document; it throws a Portuguese error when text is left that does not end with "</Reinf>", when a document's
+// Id names another taxpayer (a CNPJ of another root, another CPF), or when the batch would pass kMaximoEventos
+// documents (nothing of that text is appended then).
 // Xml() writes the batch document (UTF-8, no declaration, no whitespace between tags); XmlDosItens() the same
 // envelope holding only the items whose Id is given, in the batch's order (what one event row of a batch keeps
 // of the send).
@@ -40,6 +41,7 @@ public:
 
 private:
     std::string xml(const std::set<std::string>* ids) const;
+    void conferirContribuinte(const std::string& id) const;
 
     int layout_;
     std::string idContribuinte_;

@@ -87,16 +87,55 @@ TEST(Lote, SoapBatchUsesLowerCaseIdAndTheLayoutNamespace)
 TEST(Lote, SignedTextIsCutIntoOneItemPerDocument)
 {
     const std::string id2 = "ID1123456780000002025121512000000002";
-    TLoteEventos lote(6, "12345678901", "http://ns/");
+    TLoteEventos lote(6, "12345678000195", "http://ns/");
     lote.Adicionar("  " + evento(kId) + "\r\n" + evento(id2, "<?xml version=\"1.0\"?>") + "\n");
     ASSERT_EQ(lote.Itens().size(), 2u);
     EXPECT_EQ(lote.Itens()[0].Id, kId);
     EXPECT_EQ(lote.Itens()[1].Id, id2);
     EXPECT_EQ(lote.Itens()[1].XML, evento(id2));
-    // A CPF taxpayer is identified with type 2 and all of its digits.
-    EXPECT_NE(lote.Xml().find("<tpInsc>2</tpInsc><nrInsc>12345678901</nrInsc>"), std::string::npos);
     EXPECT_THROW(lote.Adicionar(evento(kId) + "<Reinf><evtX id=\"ID1\">"), std::runtime_error);
     EXPECT_EQ(lote.Itens().size(), 2u);  // nothing of the failed text was added
+}
+
+TEST(Lote, OneTaxpayerPerBatch)
+{
+    // The batch's taxpayer against the inscription in the event's Id: a CNPJ by its root (any establishment),
+    // a CPF whole.
+    struct Caso {
+        const char* contribuinte;
+        const char* id;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"12345678000195", "ID1123456780000002025121512000000001", true},
+        {"12345678000276", "ID1123456780000002025121512000000001", true},
+        {"R7XK4M2P000109", "ID1R7XK4M2P0000002026121516204800004", true},
+        {"12345678901", "ID2123456789010002025121512000000001", true},
+        {"98765432000198", "ID1123456780000002025121512000000001", false},
+        {"R7XK4M2P000109", "ID1R7XK4M2Q0000002026121516204800004", false},
+        {"12345678901", "ID1123456780000002025121512000000001", false},
+        {"12345678901", "ID2123456789020002025121512000000001", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.contribuinte) + " / " + c.id);
+        TLoteEventos lote(6, c.contribuinte, "http://ns/");
+        if (c.aceito) {
+            lote.Adicionar(evento(c.id));
+            EXPECT_EQ(lote.Itens().size(), 1u);
+            continue;
+        }
+        try {
+            lote.Adicionar(evento(c.id));
+            ADD_FAILURE() << "evento de outro contribuinte aceito no lote";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("é de outro contribuinte"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(lote.Itens().empty());
+    }
+    // A CPF taxpayer is identified with type 2 and all of its digits.
+    TLoteEventos cpf(6, "12345678901", "http://ns/");
+    cpf.Adicionar(evento("ID2123456789010002025121512000000001"));
+    EXPECT_NE(cpf.Xml().find("<tpInsc>2</tpInsc><nrInsc>12345678901</nrInsc>"), std::string::npos);
 }
 
 TEST(Lote, ItemIdIsTheDocumentsIdLettersOfAnAlphanumericCnpjIncluded)
