@@ -37,6 +37,18 @@ std::string Dialect::nextValue(const std::string& seqName) const
     return kind_ == Kind::Sqlite ? "kalvo_nextval('" + name + "')" : "nextval('" + name + "')";
 }
 
+std::string Dialect::nextValues(const std::string& seqName) const
+{
+    const std::string name = checkedName(seqName);
+    // SQLite: the first row of the recursion runs once and reserves the whole block.
+    return kind_ == Kind::Sqlite
+               ? "with recursive bloco(valor, restantes) as (\n"
+                 "  select kalvo_nextval('" + name + "', :quantidade), :quantidade - 1\n"
+                 "  union all select valor + 1, restantes - 1 from bloco where restantes > 0)\n"
+                 "select valor from bloco order by 1"
+               : "select nextval('" + name + "') from generate_series(1, :quantidade) order by 1";
+}
+
 std::string Dialect::currentDateTime() const
 {
     return kind_ == Kind::Sqlite ? "datetime('now', 'localtime')" : "LOCALTIMESTAMP(0)";

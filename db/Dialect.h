@@ -17,6 +17,10 @@ public:
 
     // Expression giving the next value of the sequence `seqName` ("kalvo_fis.sq_reinf_evento").
     std::string nextValue(const std::string& seqName) const;
+    // Query giving `:quantidade` (at least 1) new values of the sequence `seqName`, one per row in ascending
+    // order, taken in one statement. No other session gets any of them. SQLite gives a block of consecutive
+    // values; on PostgreSQL a session taking values at the same time may leave gaps between them.
+    std::string nextValues(const std::string& seqName) const;
     // The server's local date and time, to the second (read back as DateTime).
     std::string currentDateTime() const;
     // The server's local date at 00:00:00 (read back as DateTime).

@@ -155,6 +155,31 @@ void nextvalFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
+// kalvo_nextval(name, count): takes `count` values of the sequence in one step and gives the first; the block is
+// first .. first + count - 1. A connection writes the sequence inside its write transaction, so no other
+// connection takes a value of the block.
+void nextvalBlockFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* db = static_cast<Database*>(sqlite3_user_data(ctx));
+    try {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        const sqlite3_int64 count = sqlite3_value_int64(argv[1]);
+        if (count < 1)
+            throw DatabaseError("Quantidade de valores da sequência inválida: " + std::to_string(count));
+        const auto [schema, seq] = splitSequence(text ? text : "");
+        const NamedSql sql("UPDATE " + schema + ".kalvo_sequence SET value = value + :count WHERE name = :name "
+                           "RETURNING value - :count + 1",
+                           NamedSql::Style::QuestionNumber);
+        const Value quantity(static_cast<double>(count)), key(seq);
+        const ResultSet r = db->run(sql, {&quantity, &key});
+        if (r.rows.empty())
+            throw DatabaseError("Sequência " + std::string(text ? text : "") + " não existe");
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r.rows.front().front().asDouble()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 } // namespace
 
 void SqliteDatabase::StmtDeleter::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
@@ -172,6 +197,18 @@ SqliteDatabase::SqliteDatabase(sqlite3* handle, bool owned) : Database(Kind::Sql
         throw DatabaseError(msg);
     }
     installed_.emplace_back("kalvo_nextval", 1);
+    if (sqlite3_create_function_v2(db_, "kalvo_nextval", 2, SQLITE_UTF8, static_cast<Database*>(this),
+                                   nextvalBlockFunction, nullptr, nullptr, nullptr)
+        != SQLITE_OK) {
+        const std::string msg = sqlite3_errmsg(db_);
+        if (owned_)
+            sqlite3_close(db_);
+        else
+            sqlite3_create_function_v2(db_, "kalvo_nextval", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr);
+        throw DatabaseError(msg);
+    }
+    installed_.emplace_back("kalvo_nextval", 2);
     installFunctions();
 }
 

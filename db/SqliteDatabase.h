@@ -15,7 +15,8 @@ namespace kalvo::db {
 
 // Database over an sqlite3 handle. When `owned`, the destructor closes the handle; otherwise (a host's handle)
 // it only finalises its own statements and removes the SQL functions it installed, leaving the handle open.
-// The constructor installs the registered SQL functions and kalvo_nextval(name); throws DatabaseError.
+// The constructor installs the registered SQL functions, kalvo_nextval(name) and kalvo_nextval(name, count) (takes
+// count values in one step and gives the first); throws DatabaseError.
 class SqliteDatabase : public Database {
 public:
     SqliteDatabase(sqlite3* handle, bool owned);
