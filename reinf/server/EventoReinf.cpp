@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "reinf/server/ApuracaoReinf.h"
 #include "reinf/server/InsercaoEmLote.h"
+#include "reinf/server/ReservaChaves.h"
 
 namespace kalvo::reinf {
 
@@ -24,21 +25,17 @@ double EventoReinf::criar(db::Database& db, double idApuracao, const std::string
 
 std::vector<double> EventoReinf::criarVarios(db::Database& db, double idApuracao, const std::string& tipo,
                                              std::size_t quantidade) {
+    auto ids = ReservaChaves::reservar(db, "kalvo_fis.sq_reinf_evento", quantidade);
     InsercaoEmLote eventos(db, "kalvo_fis.reinf_evento",
-                           {"id_reinf_apuracao", "tipo_evento", "situacao_evento", "situacao_rfb"},
-                           {{"id_reinf_evento", db.dialect().nextValue("kalvo_fis.sq_reinf_evento")}});
-    for (std::size_t i = 0; i < quantidade; ++i) eventos.adicionar({idApuracao, Value(tipo), Value("N"), Value("NE")});
+                           {"id_reinf_evento", "id_reinf_apuracao", "tipo_evento", "situacao_evento", "situacao_rfb"});
+    for (double id : ids) eventos.adicionar({id, idApuracao, Value(tipo), Value("N"), Value("NE")});
     eventos.concluir();
-    auto rs = db.execute("select id_reinf_evento from kalvo_fis.reinf_evento\n"
-                         " where id_reinf_apuracao = :id_apuracao and tipo_evento = :tipo and situacao_rfb = 'NE'\n"
-                         " order by id_reinf_evento",
+    auto rs = db.execute("select count(*) from kalvo_fis.reinf_evento\n"
+                         " where id_reinf_apuracao = :id_apuracao and tipo_evento = :tipo and situacao_rfb = 'NE'",
                          {{"id_apuracao", idApuracao}, {"tipo", Value(tipo)}});
-    if (rs.rows.size() != quantidade)
+    if (rs.rows.front()[0].asDouble() != static_cast<double>(quantidade))
         throw DatabaseError("Os eventos " + tipoLegivel(tipo) + " não enviados da apuração " + textoChave(idApuracao) +
                             " mudaram durante o cálculo: apure de novo.");
-    std::vector<double> ids;
-    ids.reserve(quantidade);
-    for (const auto& r : rs.rows) ids.push_back(r[0].asDouble());
     return ids;
 }
 

@@ -27,9 +27,10 @@ public:
     // Creates one "NE" row of `tipo` for the apuração, referencing `idReferencia` when it is greater than 0;
     // the key comes from kalvo_fis.sq_reinf_evento. Returns the key.
     static double criar(db::Database& db, double idApuracao, const std::string& tipo, double idReferencia = 0);
-    // Creates `quantidade` "NE" rows of `tipo` without reference in a few statements, keys from the same sequence
-    // in creation order, and returns the keys in that order. For a computation that has just deleted the
-    // apuração's unsent rows of `tipo`: throws DatabaseError when other "NE" rows of `tipo` are there.
+    // Creates `quantidade` "NE" rows of `tipo` without reference in a few statements, keys taken from the same
+    // sequence in one statement, ascending in creation order, and returns the keys in that order. For a
+    // computation that has just deleted the apuração's unsent rows of `tipo`: throws DatabaseError when other "NE"
+    // rows of `tipo` are there.
     static std::vector<double> criarVarios(db::Database& db, double idApuracao, const std::string& tipo,
                                            std::size_t quantidade);
 

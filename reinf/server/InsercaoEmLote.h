@@ -5,24 +5,27 @@
 #include "db/Value.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace kalvo::reinf {
 
-// Rows of one table written in multi-row INSERT statements, so that a computation writing thousands of lines
-// pays a few statements instead of one round trip per line. Rows are written in the order they are added. The
-// statement of a full batch is parsed once and its values bound by position.
+// Rows of one table written a batch at a time, so that a computation writing thousands of lines pays a few
+// statements instead of one round trip per line. Rows are written in the order they are added.
 //
-// `tabela` and the column names are fixed names of the package (never outside input); every value is a bound
-// parameter. `fixas` are columns given by a fixed SQL expression evaluated for each row in row order (the
-// dialect's next value of a sequence), written before the bound columns. Rows are sent when a statement is full
-// and by concluir(); the destructor sends nothing, so after an error the caller's transaction decides.
-// Failures: the database layer's DatabaseError.
+// SQLite: a multi-row INSERT ... VALUES, one bound parameter per value; the statement of a full batch is parsed
+// once. PostgreSQL: INSERT ... SELECT from unnest(...), one bound text parameter per column carrying the column's
+// values of the batch as an array (numbers as numeric, date-times as timestamp, texts as text; the table's column
+// takes them by assignment as it takes a bound value), so every batch runs one prepared statement: parameters bound
+// one per value change type from batch to batch (a null, a whole or a fractional number) and the server would parse
+// the statement again each time. A column whose values in a batch are all null is written as null.
+//
+// `tabela` and the column names are fixed names of the package (never outside input); every value is bound. The
+// non-null values of one column are all numbers, all date-times or all texts; adicionar() throws
+// std::invalid_argument otherwise. Rows are sent when a batch is full and by concluir(); the destructor sends
+// nothing, so after an error the caller's transaction decides. Failures: the database layer's DatabaseError.
 class InsercaoEmLote {
 public:
-    InsercaoEmLote(db::Database& db, std::string tabela, std::vector<std::string> colunas,
-                   std::vector<std::pair<std::string, std::string>> fixas = {});
+    InsercaoEmLote(db::Database& db, std::string tabela, std::vector<std::string> colunas);
     ~InsercaoEmLote() = default;
     InsercaoEmLote(const InsercaoEmLote&) = delete;
     InsercaoEmLote& operator=(const InsercaoEmLote&) = delete;
@@ -33,15 +36,22 @@ public:
     void concluir();
 
 private:
-    db::NamedSql comando(std::size_t linhas) const;
+    // How a column's values of the pending batch travel to PostgreSQL.
+    enum class Tipo { SoNulos, Numero, DataHora, Texto };
+    static Tipo tipo(const db::Value& v);
+
+    db::NamedSql comandoValores(std::size_t linhas) const;
+    db::NamedSql comandoUnnest() const;
+    void concluirValores();
+    void concluirUnnest();
 
     db::Database& db_;
     std::string tabela_;
     std::vector<std::string> colunas_;
-    std::vector<std::pair<std::string, std::string>> fixas_;
     std::size_t linhasPorComando_;
     std::vector<std::vector<db::Value>> pendentes_;
-    db::NamedSql comandoCheio_;  // the statement of a full batch, parsed at its first use
+    std::vector<Tipo> tipos_;    // of the pending rows' columns
+    db::NamedSql comandoCheio_;  // SQLite: the statement of a full batch, parsed at its first use
 };
 
 } // namespace kalvo::reinf

@@ -6,6 +6,7 @@
 #include "reinf/server/EventoReinf.h"
 #include "reinf/server/NaturezaRendimento.h"
 #include "reinf/server/InsercaoEmLote.h"
+#include "reinf/server/ReservaChaves.h"
 
 #include <map>
 #include <string>
@@ -148,50 +149,47 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
                                                                    : NaturezaRendimento::Evento::R4020;
     NaturezaRendimento natureza(db);
     std::map<std::pair<std::string, double>, bool> usuaisAceitas; // (supplier's nature, tax type) -> accepted
-    // Columns of the line table and the name each value has in `linha` below; the key comes from the sequence.
-    const std::vector<std::pair<std::string, std::string>> colunas =
-        beneficiario == Beneficiario::PessoaFisica
-            ? std::vector<std::pair<std::string, std::string>>{
-                  {"id_reinf_apuracao", "id_apuracao"}, {"id_reinf_evento", "id_evento"},
-                  {"codigo_empresa", "empresa"}, {"codigo_tipo_imposto", "tipo_imposto"},
-                  {"sequencial_nota_entrada", "nota"}, {"data", "data"}, {"codigo_fornecedor", "fornecedor"},
-                  {"codigo_natureza_rendimento", "natureza"}, {"valor_bruto", "valor_bruto"},
-                  {"rendimento_tributavel", "base"}, {"valor_ir", "valor"},
-                  {"data_encerramento", "encerramento"}, {"observacao", "observacao"}}
-            : std::vector<std::pair<std::string, std::string>>{
-                  {"id_reinf_apuracao", "id_apuracao"}, {"id_reinf_evento", "id_evento"},
-                  {"codigo_empresa", "empresa"}, {"codigo_tipo_imposto", "tipo_imposto"},
-                  {"sequencial_nota_entrada", "nota"}, {"data", "data"}, {"codigo_fornecedor", "fornecedor"},
-                  {"codigo_natureza_rendimento", "natureza"}, {"valor_bruto", "valor_bruto"},
-                  {"base_ir", "base_ir"}, {"valor_ir", "valor_ir"}, {"base_agregado", "base_agregado"},
-                  {"valor_agregado", "valor_agregado"}, {"base_csll", "base_csll"}, {"valor_csll", "valor_csll"},
-                  {"base_cofins", "base_cofins"}, {"valor_cofins", "valor_cofins"},
-                  {"base_pis_pasep", "base_pis_pasep"}, {"valor_pis_pasep", "valor_pis_pasep"},
-                  {"data_encerramento", "encerramento"}, {"observacao", "observacao"}};
-    std::vector<std::string> nomesColunas;
-    for (const auto& c : colunas) nomesColunas.push_back(c.first);
-    InsercaoEmLote linhas(db, f.tabela, nomesColunas, {{f.chave, db.dialect().nextValue(f.sequencia)}});
-    auto inserir = [&](const db::Params& linha) {
-        std::vector<Value> valores;
-        valores.reserve(colunas.size());
-        for (const auto& c : colunas) valores.push_back(linha.at(c.second));
-        linhas.adicionar(std::move(valores));
-    };
+    // Columns of the line table: the key, the columns every line has, then the amounts of the family.
+    std::vector<std::string> colunas = {f.chave,
+                                        "id_reinf_apuracao",
+                                        "id_reinf_evento",
+                                        "codigo_empresa",
+                                        "codigo_tipo_imposto",
+                                        "sequencial_nota_entrada",
+                                        "data",
+                                        "codigo_fornecedor",
+                                        "codigo_natureza_rendimento",
+                                        "valor_bruto",
+                                        "data_encerramento",
+                                        "observacao"};
+    if (beneficiario == Beneficiario::PessoaFisica)
+        colunas.insert(colunas.end(), {"rendimento_tributavel", "valor_ir"});
+    else
+        colunas.insert(colunas.end(), {"base_ir", "valor_ir", "base_agregado", "valor_agregado", "base_csll",
+                                       "valor_csll", "base_cofins", "valor_cofins", "base_pis_pasep",
+                                       "valor_pis_pasep"});
+    InsercaoEmLote linhas(db, f.tabela, colunas);
 
-    // One event per (supplier, establishment), keyed in the order of its first line, all created at once.
+    // One event per (supplier, establishment), keyed in the order of its first line, all created at once; the
+    // lines' keys are taken at once too, in line order.
     std::map<std::pair<double, double>, double> eventos; // (supplier, establishment) -> event
+    std::vector<double> chaves;
     {
         std::vector<std::pair<double, double>> ordem;
+        std::size_t quantasLinhas = 0;
         for (const auto& r : impostos.rows) {
             if (beneficiario == Beneficiario::PessoaFisica && !contem(maiusculas(r[8].asString()), "IR")) continue;
+            ++quantasLinhas;
             const std::pair<double, double> chave{r[5].asDouble(), r[4].asDouble()};
             if (eventos.try_emplace(chave, 0.0).second) ordem.push_back(chave);
         }
         const auto ids = EventoReinf::criarVarios(db, apuracao.id(), f.tipoEvento, ordem.size());
         for (std::size_t i = 0; i < ordem.size(); ++i) eventos[ordem[i]] = ids[i];
+        chaves = ReservaChaves::reservar(db, f.sequencia, quantasLinhas);
     }
 
     std::map<double, Value> naturezas;
+    auto proximaChave = chaves.begin();
     for (const auto& r : impostos.rows) {
         const double notaEntrada = r[0].asDouble();
         const double tipoImposto = r[1].asDouble();
@@ -221,34 +219,17 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
             vazio(revisao.natureza) ? valoresDoImposto(beneficiario, descricao, base, valor)
                                     : natureza.calcular(evento, revisao.natureza.asString(), notaEntrada, tipoImposto);
 
-        db::Params linha{{"id_apuracao", apuracao.id()},
-                         {"id_evento", eventos.at({fornecedor, empresa})},
-                         {"empresa", empresa},
-                         {"tipo_imposto", tipoImposto},
-                         {"nota", notaEntrada},
-                         {"data", r[6]},
-                         {"fornecedor", fornecedor},
-                         {"natureza", revisao.natureza},
-                         {"valor_bruto", r[7].asDouble()},
-                         {"encerramento", revisao.dataEncerramento},
-                         {"observacao", revisao.observacao}};
-        if (beneficiario == Beneficiario::PessoaFisica) {
-            linha["base"] = v.rendimentoTributavel;
-            linha["valor"] = v.valorIr;
-            inserir(linha);
-            continue;
-        }
-        linha["base_ir"] = v.baseIr;
-        linha["valor_ir"] = v.valorIr;
-        linha["base_agregado"] = v.baseAgregado;
-        linha["valor_agregado"] = v.valorAgregado;
-        linha["base_csll"] = v.baseCsll;
-        linha["valor_csll"] = v.valorCsll;
-        linha["base_cofins"] = v.baseCofins;
-        linha["valor_cofins"] = v.valorCofins;
-        linha["base_pis_pasep"] = v.basePisPasep;
-        linha["valor_pis_pasep"] = v.valorPisPasep;
-        inserir(linha);
+        std::vector<Value> linha;
+        linha.reserve(colunas.size());
+        linha.insert(linha.end(), {*proximaChave++, apuracao.id(), eventos.at({fornecedor, empresa}), empresa, tipoImposto,
+                                   notaEntrada, r[6], fornecedor, revisao.natureza, r[7].asDouble(),
+                                   revisao.dataEncerramento, revisao.observacao});
+        if (beneficiario == Beneficiario::PessoaFisica)
+            linha.insert(linha.end(), {v.rendimentoTributavel, v.valorIr});
+        else
+            linha.insert(linha.end(), {v.baseIr, v.valorIr, v.baseAgregado, v.valorAgregado, v.baseCsll, v.valorCsll,
+                                       v.baseCofins, v.valorCofins, v.basePisPasep, v.valorPisPasep});
+        linhas.adicionar(std::move(linha));
     }
     linhas.concluir();
     tx.commit();
