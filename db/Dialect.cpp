@@ -40,13 +40,13 @@ std::string Dialect::nextValue(const std::string& seqName) const
 std::string Dialect::nextValues(const std::string& seqName) const
 {
     const std::string name = checkedName(seqName);
-    // SQLite: the first row of the recursion runs once and reserves the whole block.
-    return kind_ == Kind::Sqlite
-               ? "with recursive bloco(valor, restantes) as (\n"
-                 "  select kalvo_nextval('" + name + "', :quantidade), :quantidade - 1\n"
-                 "  union all select valor + 1, restantes - 1 from bloco where restantes > 0)\n"
-                 "select valor from bloco order by 1"
-               : "select nextval('" + name + "') from generate_series(1, :quantidade) order by 1";
+    if (kind_ == Kind::Sqlite)
+        return "select kalvo_nextval('" + name + "', :quantidade), :quantidade";
+    // Values in a row minus their rank are equal within a run of consecutive values.
+    return "select min(valor), count(*) from (\n"
+           "  select valor, valor - row_number() over (order by valor) as run\n"
+           "    from (select nextval('" + name + "') as valor from generate_series(1, :quantidade)) v) r\n"
+           " group by run order by 1";
 }
 
 std::string Dialect::currentDateTime() const

@@ -17,9 +17,10 @@ public:
 
     // Expression giving the next value of the sequence `seqName` ("kalvo_fis.sq_reinf_evento").
     std::string nextValue(const std::string& seqName) const;
-    // Query giving `:quantidade` (at least 1) new values of the sequence `seqName`, one per row in ascending
-    // order, taken in one statement. No other session gets any of them. SQLite gives a block of consecutive
-    // values; on PostgreSQL a session taking values at the same time may leave gaps between them.
+    // Query taking `:quantidade` (at least 1) new values of the sequence `seqName` in one statement, given as runs
+    // of consecutive values: rows (first value, count) in ascending order, the counts adding up to :quantidade.
+    // No other session gets any of them. SQLite gives one run; on PostgreSQL a session taking values at the same
+    // time may split them into several.
     std::string nextValues(const std::string& seqName) const;
     // The server's local date and time, to the second (read back as DateTime).
     std::string currentDateTime() const;

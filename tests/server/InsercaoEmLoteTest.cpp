@@ -36,6 +36,14 @@ TEST_P(InsercaoEmLoteTest, KeyBlocksOfTwoConnectionsFollowEachOther) {
         for (double chave : chaves) EXPECT_EQ(chave, ++anterior);
     }
     EXPECT_EQ(outra->nextSequenceValue(sequencia), anterior + 1);
+
+    // PostgreSQL gives the values as runs of consecutive values: a sequence that skips values makes every value a
+    // run of its own, and every one of them is a key.
+    if (backend() == Backend::PostgreSql) {
+        db().executeScript("create sequence kalvo_fis.sq_teste_salto increment by 3");
+        EXPECT_EQ(reinf::ReservaChaves::reservar(db(), "kalvo_fis.sq_teste_salto", 4),
+                  (std::vector<double>{1, 4, 7, 10}));
+    }
 }
 
 // Values that travel through the batch come back as they went: texts that mean something in an array literal,
