@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <strings.h>
 
 namespace kalvo::db {
@@ -94,25 +95,65 @@ bool looksLikeDate(const char* text, int len)
 // otherwise (always text), or an expression without declared type (only the exact date formats convert).
 enum ColumnKind { kPlainColumn, kDateColumn, kUntypedColumn };
 
-Value readColumn(sqlite3_stmt* st, int col, int kind)
+// The exact forms of looksLikeDate read in place, without copying the text. False when a field is out of
+// range or the day is past the 28th: DateTime::tryParse then decides (it knows the months' lengths).
+bool readExactDate(const char* text, int len, DateTime& out)
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_NULL: return Value();
-    case SQLITE_INTEGER: return Value(static_cast<double>(sqlite3_column_int64(st, col)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st, col));
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        const int len = sqlite3_column_bytes(st, col);
-        std::string s(text ? text : "", static_cast<std::size_t>(len));
-        if (kind == kDateColumn || (kind == kUntypedColumn && looksLikeDate(s.data(), len))) {
-            DateTime d;
-            if (DateTime::tryParse(s, d))
-                return Value(d);
-        }
-        return Value(std::move(s));
+    const auto two = [text](int at) { return (text[at] - '0') * 10 + (text[at + 1] - '0'); };
+    DateTime d;
+    d.year = two(0) * 100 + two(2);
+    d.month = two(5);
+    d.day = two(8);
+    if (len == 19) {
+        d.hour = two(11);
+        d.minute = two(14);
+        d.second = two(17);
     }
-    }
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 28 || d.hour > 23 || d.minute > 59 || d.second > 59)
+        return false;
+    out = d;
+    return true;
 }
+
+// Reads a column's value (given by sqlite3_column_value: the caller holds the connection's mutex) into `out`,
+// in the text storage `out` already has.
+void readColumn(sqlite3_value* v, int kind, Value& out)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: out.setNull(); return;
+    case SQLITE_INTEGER: out = Value(static_cast<double>(sqlite3_value_int64(v))); return;
+    case SQLITE_FLOAT: out = Value(sqlite3_value_double(v)); return;
+    default: break;
+    }
+    const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const std::string_view text = raw ? std::string_view(raw, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+                                      : std::string_view();
+    if (kind != kPlainColumn) {
+        const int len = static_cast<int>(text.size());
+        const bool exact = looksLikeDate(text.data(), len);
+        DateTime d;
+        if ((exact && readExactDate(text.data(), len, d))
+            || ((kind == kDateColumn || exact) && DateTime::tryParse(std::string(text), d))) {
+            out = Value(d);
+            return;
+        }
+    }
+    out.setText(text);
+}
+
+// Holds the connection's mutex while a statement runs and its rows are read, so that the column values read
+// through sqlite3_column_value are safe and each of them does not lock the connection again. A connection
+// opened without mutex has none: then this does nothing.
+class ConnectionLock {
+public:
+    explicit ConnectionLock(sqlite3_mutex* mutex) : mutex_(mutex) { sqlite3_mutex_enter(mutex_); }
+    ~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+    ConnectionLock(const ConnectionLock&) = delete;
+    ConnectionLock& operator=(const ConnectionLock&) = delete;
+
+private:
+    sqlite3_mutex* mutex_;
+};
 
 bool onlyBlanks(const char* tail)
 {
@@ -184,7 +225,8 @@ void nextvalBlockFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void SqliteDatabase::StmtDeleter::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
-SqliteDatabase::SqliteDatabase(sqlite3* handle, bool owned) : Database(Kind::Sqlite), db_(handle), owned_(owned)
+SqliteDatabase::SqliteDatabase(sqlite3* handle, bool owned)
+    : Database(Kind::Sqlite), db_(handle), mutex_(handle ? sqlite3_db_mutex(handle) : nullptr), owned_(owned)
 {
     if (!db_)
         throw DatabaseError("Conexão SQLite inexistente");
@@ -314,49 +356,90 @@ void SqliteDatabase::describe(CachedStmt& entry)
         const char* decl = sqlite3_column_decltype(st, c);
         entry.columnKinds.push_back(!decl ? kUntypedColumn : dateTyped(decl) ? kDateColumn : kPlainColumn);
     }
+    entry.parameters = sqlite3_bind_parameter_count(st);
+    entry.readOnly = sqlite3_stmt_readonly(st) != 0;
+    entry.reprepares = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+}
+
+SqliteDatabase::Cache::value_type* SqliteDatabase::findCached(const std::string& text)
+{
+    for (Cache::value_type* recent : recent_)
+        if (recent && recent->first == text)
+            return recent;
+    const auto it = cache_.find(text);
+    if (it == cache_.end())
+        return nullptr;
+    markRecent(&*it);
+    return &*it;
+}
+
+void SqliteDatabase::markRecent(Cache::value_type* entry)
+{
+    std::move_backward(recent_.begin(), recent_.end() - 1, recent_.end());
+    recent_.front() = entry;
 }
 
 void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*>& args, ResultSet& result)
 {
-    result.columns.clear();
-    result.rows.clear();
+    // The rows `result` holds are overwritten in place; unless the run ends well it is left empty.
+    struct Outcome {
+        ResultSet& result;
+        bool done = false;
+        ~Outcome()
+        {
+            if (!done) {
+                result.columns.clear();
+                result.rows.clear();
+            }
+        }
+    } outcome{result};
     result.rowsAffected = 0;
     installFunctions();
     const std::string& text = sql.native();
+    const ConnectionLock lock(mutex_);
 
     // Take the cached statement when it is free; a statement already running (a function called from SQL
     // running the same text) gets a private one.
     CachedStmt* cached = nullptr;
-    CachedStmt own;
-    if (auto it = cache_.find(text); it != cache_.end() && !it->second.busy) {
-        cached = &it->second;
+    std::optional<CachedStmt> own;
+    Cache::value_type* found = findCached(text);
+    if (found && !found->second.busy) {
+        cached = &found->second;
     } else {
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK)
             fail();
-        own.stmt.reset(raw);
+        own.emplace().stmt.reset(raw);
         if (!onlyBlanks(tail))
             throw DatabaseError("A instrução SQL deve conter um único comando");
         if (!raw)
             return;
-        describe(own);
-        if (it == cache_.end()) {
-            if (cache_.size() >= kCacheLimit)
+        describe(*own);
+        if (!found) {
+            if (cache_.size() >= kCacheLimit) {
                 std::erase_if(cache_, [](const auto& e) { return !e.second.busy; });
-            cached = &cache_.emplace(text, std::move(own)).first->second;
+                recent_.fill(nullptr);
+            }
+            Cache::value_type* added = &*cache_.emplace(text, std::move(*own)).first;
+            markRecent(added);
+            cached = &added->second;
         }
     }
-    const CachedStmt& entry = cached ? *cached : own;
+    CachedStmt& entry = cached ? *cached : *own;
     sqlite3_stmt* st = entry.stmt.get();
 
+    // Resets the statement; its bindings are cleared only when this run did not bind every parameter, since
+    // every run binds them all again before stepping.
     struct Release {
         sqlite3_stmt* st;
         CachedStmt* cached;
+        bool clearBindings = true;
         ~Release()
         {
             sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
+            if (clearBindings)
+                sqlite3_clear_bindings(st);
             if (cached)
                 cached->busy = false;
         }
@@ -364,7 +447,7 @@ void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*
     if (cached)
         cached->busy = true;
 
-    const int count = sqlite3_bind_parameter_count(st);
+    const int count = entry.parameters;
     for (int i = 0; i < count && i < static_cast<int>(args.size()); ++i) {
         const Value& v = *args[static_cast<std::size_t>(i)];
         int rc = SQLITE_OK;
@@ -378,7 +461,8 @@ void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*
         }
         case Value::Type::Text:
         case Value::Type::Memo: {
-            // The Value outlives the statement's use of the text (bindings are cleared before returning).
+            // Read by SQLite only while the statement steps below, while the Value lives; the next run binds
+            // the parameter again before stepping.
             const std::string& s = v.textRef();
             rc = sqlite3_bind_text64(st, i + 1, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
@@ -387,25 +471,29 @@ void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*
         if (rc != SQLITE_OK)
             fail();
     }
+    release.clearBindings = count > static_cast<int>(args.size());
 
-    const int cols = static_cast<int>(entry.columns.size());
-    result.columns = entry.columns;
-    for (;;) {
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE)
-            break;
-        if (rc != SQLITE_ROW) {
-            result.columns.clear();
-            result.rows.clear();
-            fail();
-        }
-        std::vector<Value> row;
-        row.reserve(static_cast<std::size_t>(cols));
-        for (int c = 0; c < cols; ++c)
-            row.push_back(readColumn(st, c, entry.columnKinds[static_cast<std::size_t>(c)]));
-        result.rows.push_back(std::move(row));
+    int rc = sqlite3_step(st);
+    // A change of schema since the columns were read made SQLite prepare the statement again as it started:
+    // read them again (a "SELECT *" may have gained or lost columns, a column its declared type).
+    if (sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0) != entry.reprepares)
+        describe(entry);
+    const auto cols = entry.columns.size();
+    std::size_t rows = 0;
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st), ++rows) {
+        if (rows == result.rows.size())
+            result.rows.emplace_back();
+        std::vector<Value>& row = result.rows[rows];
+        row.resize(cols);
+        for (std::size_t c = 0; c < cols; ++c)
+            readColumn(sqlite3_column_value(st, static_cast<int>(c)), entry.columnKinds[c], row[c]);
     }
-    result.rowsAffected = sqlite3_stmt_readonly(st) ? 0 : sqlite3_changes64(db_);
+    if (rc != SQLITE_DONE)
+        fail();
+    result.rows.resize(rows);
+    result.columns = entry.columns;
+    result.rowsAffected = entry.readOnly ? 0 : sqlite3_changes64(db_);
+    outcome.done = true;
 }
 
 void* SqliteDatabase::nativeHandle() const { return db_; }

@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_mutex;
 struct sqlite3_stmt;
 
 namespace kalvo::db {
@@ -41,8 +43,15 @@ private:
         bool busy = false;
         std::vector<std::string> columns;
         std::vector<int> columnKinds; // how each column's text is read (see readColumn)
+        int parameters = 0;
+        bool readOnly = false;
+        int reprepares = 0; // SQLite's count of re-preparations when the above were read
     };
+    using Cache = std::unordered_map<std::string, CachedStmt>;
     static void describe(CachedStmt& entry);
+    // The cached statement of `text`, or null: the recently run ones are checked before the map.
+    Cache::value_type* findCached(const std::string& text);
+    void markRecent(Cache::value_type* entry);
 
     void exec(const char* sql);
     void installFunctions();
@@ -50,8 +59,12 @@ private:
     [[noreturn]] void fail() const;
 
     sqlite3* db_;
+    sqlite3_mutex* mutex_; // the connection's, or null when it was opened without one
     bool owned_;
-    std::unordered_map<std::string, CachedStmt> cache_;
+    Cache cache_;
+    // The statements run last, most recent first: a text run again and again (a Query in a loop, a few
+    // alternating) is found by comparing texts, without hashing it. Emptied whenever entries leave the cache.
+    std::array<Cache::value_type*, 4> recent_{};
     std::uint64_t functionGeneration_ = 0;
     std::vector<std::pair<std::string, int>> installed_;
 };

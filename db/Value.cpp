@@ -65,20 +65,17 @@ Value Value::memo(std::string text)
     return v;
 }
 
-Value::Type Value::type() const
-{
-    switch (v_.index()) {
-    case 1: return Type::Number;
-    case 2: return Type::Text;
-    case 3: return Type::DateTime;
-    case 4: return Type::Memo;
-    default: return Type::Null;
-    }
-}
-
 void Value::setNull() { v_ = std::monostate{}; }
 
 void Value::setMemo(std::string text) { v_ = MemoText{std::move(text)}; }
+
+void Value::setText(std::string_view text)
+{
+    if (auto* s = std::get_if<std::string>(&v_))
+        s->assign(text);
+    else
+        v_.emplace<std::string>(text);
+}
 
 double Value::asDouble() const
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace kalvo::db {
@@ -26,7 +27,13 @@ public:
     static Value null() { return Value(); }
     static Value memo(std::string text);
 
-    Type type() const;
+    // Read on every bind and every field access: kept inline.
+    Type type() const
+    {
+        // The alternatives of v_ are in the order of Type; a variant left valueless by a failed assignment is null.
+        const std::size_t i = v_.index();
+        return i <= static_cast<std::size_t>(Type::Memo) ? static_cast<Type>(i) : Type::Null;
+    }
     bool isNull() const { return type() == Type::Null; }
     bool isNumber() const { return type() == Type::Number; }
     bool isText() const { return type() == Type::Text || type() == Type::Memo; }
@@ -34,6 +41,9 @@ public:
 
     void setNull();
     void setMemo(std::string text);
+    // Makes this a Text value holding a copy of `text`, in the text storage this value already has when it
+    // holds a text (a row read again into the same values allocates nothing for texts that fit).
+    void setText(std::string_view text);
 
     // null -> 0; number as is; text holding a number (blanks around allowed, '.' or ',' as decimal mark)
     // converts; a date-time gives its day count like a spreadsheet serial (days since 1899-12-30, with the
