@@ -14,9 +14,9 @@ void EditableQuery::open()
 {
     close();
     query_.open();
-    columns_ = query_.result().columns;
-    rows_ = query_.result().rows;
-    query_.close();
+    ResultSet result = query_.takeResult();
+    columns_ = std::move(result.columns);
+    rows_ = std::move(result.rows);
     state_ = State::Browse;
     pos_ = 0;
     notify(Notify::Reset, 0);
@@ -113,7 +113,7 @@ void EditableQuery::moveTo(std::size_t row)
 int EditableQuery::fieldIndex(const std::string& name) const
 {
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (strcasecmp(columns_[i].c_str(), name.c_str()) == 0)
+        if (NamedSql::sameName(columns_[i], name))
             return static_cast<int>(i);
     return -1;
 }

@@ -1,7 +1,6 @@
 #include "db/NamedSql.h"
 
 #include <cctype>
-#include <strings.h>
 
 namespace kalvo::db {
 
@@ -85,10 +84,10 @@ NamedSql::NamedSql(const std::string& text, Style style) : text_(text)
     }
 }
 
-int NamedSql::indexOf(const std::string& name) const
+int NamedSql::indexOf(std::string_view name) const
 {
     for (std::size_t k = 0; k < names_.size(); ++k)
-        if (strcasecmp(names_[k].c_str(), name.c_str()) == 0)
+        if (sameName(names_[k], name))
             return static_cast<int>(k);
     return -1;
 }

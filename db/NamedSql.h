@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalvo::db {
@@ -23,7 +24,21 @@ public:
     // Unique parameter names in order of first occurrence; position i is placeholder i+1.
     const std::vector<std::string>& names() const { return names_; }
     // Index into names() of a parameter, or -1.
-    int indexOf(const std::string& name) const;
+    int indexOf(std::string_view name) const;
+
+    // Whether two names (of parameters, or of fields) are the same without regard to case: ASCII letters
+    // compare as strcasecmp compares them, any other byte exactly.
+    static bool sameName(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+            if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z'))
+                return false;
+        }
+        return true;
+    }
 
 private:
     std::string text_;

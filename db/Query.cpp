@@ -2,7 +2,7 @@
 
 #include "db/DatabaseError.h"
 
-#include <strings.h>
+#include <utility>
 
 namespace kalvo::db {
 
@@ -43,31 +43,28 @@ void Query::textChanged()
     parsedValid_ = false;
 }
 
-const NamedSql& Query::parsed()
+void Query::parse()
 {
-    if (!parsedValid_) {
-        NamedSql next(sql_.text(), db_.parameterStyle());
-        // Values of names still present survive the change of text.
-        std::vector<Value> values(next.names().size());
-        for (std::size_t i = 0; i < values.size(); ++i)
-            if (const int old = parsed_.indexOf(next.names()[i]); old >= 0)
-                values[i] = std::move(values_[static_cast<std::size_t>(old)]);
-        parsed_ = std::move(next);
-        values_ = std::move(values);
-        parsedValid_ = true;
-    }
-    return parsed_;
+    NamedSql next(sql_.text(), db_.parameterStyle());
+    // Values of names still present survive the change of text.
+    std::vector<Value> values(next.names().size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (const int old = parsed_.indexOf(next.names()[i]); old >= 0)
+            values[i] = std::move(values_[static_cast<std::size_t>(old)]);
+    parsed_ = std::move(next);
+    values_ = std::move(values);
+    parsedValid_ = true;
 }
 
-Value& Query::param(const std::string& name)
+Value& Query::param(std::string_view name)
 {
     const int idx = parsed().indexOf(name);
     if (idx < 0)
-        throw DatabaseError("Parâmetro '" + name + "' não existe na instrução SQL");
+        throw DatabaseError("Parâmetro '" + std::string(name) + "' não existe na instrução SQL");
     return values_[static_cast<std::size_t>(idx)];
 }
 
-bool Query::hasParam(const std::string& name) { return parsed().indexOf(name) >= 0; }
+bool Query::hasParam(std::string_view name) { return parsed().indexOf(name) >= 0; }
 
 std::vector<std::string> Query::paramNames() { return parsed().names(); }
 
@@ -78,6 +75,8 @@ void Query::runNow()
     args_.clear();
     for (const Value& v : values_)
         args_.push_back(&v);
+    // The rows kept at close() are overwritten by this run.
+    std::swap(result_, kept_);
     db_.runInto(sql, args_, result_);
 }
 
@@ -99,13 +98,20 @@ void Query::close()
 {
     open_ = false;
     pos_ = 0;
-    // Keeps the storage for the next run of the same statement.
+    // A small result is kept aside for the next run to overwrite in place; a larger one is freed.
+    if (!result_.rows.empty() && result_.rows.size() <= kKeptRows)
+        std::swap(result_, kept_);
     result_.columns.clear();
     result_.rows.clear();
     result_.rowsAffected = 0;
 }
 
-bool Query::eof() const { return !open_ || pos_ >= result_.rows.size(); }
+ResultSet Query::takeResult()
+{
+    ResultSet taken = std::exchange(result_, ResultSet());
+    close();
+    return taken;
+}
 
 bool Query::bof() const { return pos_ == 0; }
 
@@ -127,20 +133,25 @@ void Query::last() { pos_ = result_.rows.empty() ? 0 : result_.rows.size() - 1; 
 
 void Query::moveTo(std::size_t row) { pos_ = row < result_.rows.size() ? row : result_.rows.size(); }
 
-int Query::fieldIndex(const std::string& name) const
+int Query::fieldIndex(std::string_view name) const
 {
     for (std::size_t i = 0; i < result_.columns.size(); ++i)
-        if (strcasecmp(result_.columns[i].c_str(), name.c_str()) == 0)
+        if (NamedSql::sameName(result_.columns[i], name))
             return static_cast<int>(i);
     return -1;
 }
 
-const Value& Query::field(const std::string& name) const
+const Value& Query::field(std::string_view name) const
 {
-    const int idx = fieldIndex(name);
-    if (idx < 0)
-        throw DatabaseError("Campo '" + name + "' não encontrado");
-    return field(static_cast<std::size_t>(idx));
+    // Read for every field of every row: the lookup and the checks of field(column) without calls.
+    for (std::size_t i = 0; i < result_.columns.size(); ++i) {
+        if (NamedSql::sameName(result_.columns[i], name)) {
+            if (eof())
+                throw DatabaseError("Nenhum registro corrente");
+            return result_.rows[pos_][i];
+        }
+    }
+    throw DatabaseError("Campo '" + std::string(name) + "' não encontrado");
 }
 
 const Value& Query::field(std::size_t column) const

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kalvo::db {
@@ -61,8 +62,8 @@ public:
 
     // The value of a parameter of the current text, created null on first use. Throws DatabaseError
     // "Parâmetro '<name>' não existe na instrução SQL" when the text has no such parameter.
-    Value& param(const std::string& name);
-    bool hasParam(const std::string& name);
+    Value& param(std::string_view name);
+    bool hasParam(std::string_view name);
     std::vector<std::string> paramNames();
 
     // Runs a statement that returns rows and positions on the first. Throws DatabaseError.
@@ -72,7 +73,8 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
-    bool eof() const;              // past the last row (also true when empty or closed)
+    // Past the last row (also true when empty or closed).
+    bool eof() const { return !open_ || pos_ >= result_.rows.size(); }
     bool bof() const;              // on the first row, or empty
     void next();
     void prior();
@@ -85,11 +87,11 @@ public:
 
     // Field of the current row. Throws DatabaseError "Campo '<name>' não encontrado" for an unknown name and
     // "Nenhum registro corrente" when the query is closed or at eof.
-    const Value& field(const std::string& name) const;
-    const Value& fieldByName(const std::string& name) const { return field(name); }
+    const Value& field(std::string_view name) const;
+    const Value& fieldByName(std::string_view name) const { return field(name); }
     const Value& field(std::size_t column) const;
     // Column index of a name (case-insensitive), or -1.
-    int fieldIndex(const std::string& name) const;
+    int fieldIndex(std::string_view name) const;
     const std::vector<std::string>& fieldNames() const { return result_.columns; }
 
     // Rows touched by the last execSql() (or open()).
@@ -97,11 +99,19 @@ public:
 
     // The fetched rows, for views over the result.
     const ResultSet& result() const { return result_; }
+    // Moves the fetched rows out (for a dataset that keeps them) and closes the query.
+    ResultSet takeResult();
 
 private:
     friend class SqlText;
     void textChanged();
-    const NamedSql& parsed();
+    const NamedSql& parsed()
+    {
+        if (!parsedValid_)
+            parse();
+        return parsed_;
+    }
+    void parse();
     void runNow();
 
     Database& db_;
@@ -110,7 +120,12 @@ private:
     NamedSql parsed_;
     std::vector<Value> values_;      // one per parsed_.names()
     std::vector<const Value*> args_; // reused on every run
+    // Rows of a result of up to kKeptRows rows stay allocated after close() in kept_, and the next run
+    // overwrites them (and their texts) in place: a query run again and again for one row allocates nothing
+    // for its rows.
+    static constexpr std::size_t kKeptRows = 16;
     ResultSet result_;
+    ResultSet kept_;
     bool open_ = false;
     std::size_t pos_ = 0;
 };
