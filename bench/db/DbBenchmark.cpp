@@ -1,7 +1,8 @@
 // Cost of the database layer over the raw C APIs: 100,000 parameterised inserts and 100,000 single-row selects,
 // each series inside one transaction, on SQLite and (when a server is given) PostgreSQL. Each series runs
-// ROUNDS times, the raw one and the layer's one in turn, so that both meet the same load of a shared machine;
-// the figures are the medians and the ratio is the layer's median over the raw one.
+// ROUNDS times, the raw one and the layer's one in turn (the selects alternate in blocks of 1,000 keys), so that
+// both meet the same load of a shared machine; times are the thread's CPU time (the commit's wait for the disk is
+// not counted); the figures are the medians and the ratio is the layer's median over the raw one.
 //
 //   kalvo_db_bench [--rows N] [--rounds ROUNDS] [--pg CONNINFO]     (PostgreSQL also from KALVO_TEST_PG)
 
@@ -12,7 +13,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,13 +29,19 @@ using kalvo::db::Query;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's CPU time: what the other processes of a shared machine take is not counted.
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 double seconds(const std::function<void()>& work)
 {
-    const auto start = Clock::now();
+    const double start = cpuNow();
     work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return cpuNow() - start;
 }
 
 double median(std::vector<double> v)
@@ -42,6 +49,14 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void printMedians(const char* backend, const char* what, const std::vector<double>& rawTimes,
+                  const std::vector<double>& layerTimes)
+{
+    const double rawMedian = median(rawTimes), layerMedian = median(layerTimes);
+    std::printf("%-10s %-8s raw %8.3f s   kalvo_db %8.3f s   ratio %.2fx   (medianas de %zu rodadas)\n", backend, what,
+                rawMedian, layerMedian, layerMedian / rawMedian, rawTimes.size());
 }
 
 // Times `raw` and `layer` in turn `rounds` times (`beforeRaw` and `beforeLayer`, untimed, before each) and
@@ -57,9 +72,37 @@ void compare(const char* backend, const char* what, int rounds, const std::funct
         beforeLayer();
         layerTimes.push_back(seconds(layer));
     }
-    const double rawMedian = median(rawTimes), layerMedian = median(layerTimes);
-    std::printf("%-10s %-8s raw %8.3f s   kalvo_db %8.3f s   ratio %.2fx   (medianas de %d rodadas)\n", backend, what,
-                rawMedian, layerMedian, layerMedian / rawMedian, rounds);
+    printMedians(backend, what, rawTimes, layerTimes);
+}
+
+// Work over the keys [from, to).
+using Block = std::function<void(int from, int to)>;
+
+// Times `raw` and `layer` over the keys 1..rows in alternating blocks of 1,000 keys (each side's blocks summed,
+// the side going first alternating too), so that both meet the same moments of a shared machine's load;
+// `rounds` times, with `begin` and `end` (untimed) around each round; prints the medians.
+void compareInBlocks(const char* backend, const char* what, int rows, int rounds, const std::function<void()>& begin,
+                     const std::function<void()>& end, const Block& raw, const Block& layer)
+{
+    constexpr int kBlock = 1000;
+    std::vector<double> rawTimes, layerTimes;
+    for (int r = 0; r < rounds; ++r) {
+        begin();
+        double rawTime = 0, layerTime = 0;
+        bool rawFirst = true;
+        for (int from = 1; from <= rows; from += kBlock, rawFirst = !rawFirst) {
+            const int to = std::min(rows + 1, from + kBlock);
+            if (rawFirst)
+                rawTime += seconds([&] { raw(from, to); });
+            layerTime += seconds([&] { layer(from, to); });
+            if (!rawFirst)
+                rawTime += seconds([&] { raw(from, to); });
+        }
+        end();
+        rawTimes.push_back(rawTime);
+        layerTimes.push_back(layerTime);
+    }
+    printMedians(backend, what, rawTimes, layerTimes);
 }
 
 std::string nameOf(int i) { return "Fornecedor " + std::to_string(i) + " Ltda"; }
@@ -117,40 +160,46 @@ void benchSqlite(int rows, int rounds)
     };
     compare("SQLite", "insert", rounds, emptyRaw, rawInsert, emptyLayer, layerInsert);
 
-    double sumRaw = 0, sumLayer = 0;
-    const auto rawSelect = [&] {
-        sumRaw = 0;
-        sqlite3_exec(raw.get(), "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqliteCheck(raw.get(), sqlite3_prepare_v2(raw.get(), "SELECT nome, valor FROM kalvo_fis.bench_raw WHERE id = ?1",
-                                                  -1, &st, nullptr));
-        for (int i = 1; i <= rows; ++i) {
-            sqlite3_bind_double(st, 1, i);
-            // Read the whole result, as a reader that does not know it has one row must.
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const std::string nome(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                sumRaw += sqlite3_column_double(st, 1) + static_cast<double>(nome.size());
-            }
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(raw.get(), "COMMIT", nullptr, nullptr, nullptr);
-    };
-    const auto layerSelect = [&] {
-        sumLayer = 0;
-        db->startTransaction();
+    {
+        // Both connections read in one transaction each per round.
+        double sumRaw = 0, sumLayer = 0;
+        sqlite3_stmt* rawStmt = nullptr;
+        const char* rawSql = "SELECT nome, valor FROM kalvo_fis.bench_raw WHERE id = ?1";
+        sqliteCheck(raw.get(), sqlite3_prepare_v2(raw.get(), rawSql, -1, &rawStmt, nullptr));
+        const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> ownedStmt(rawStmt, sqlite3_finalize);
         Query q(*db);
         q.setSql("SELECT nome, valor FROM kalvo_fis.bench_db WHERE id = :id");
-        for (int i = 1; i <= rows; ++i) {
-            q.param("id") = static_cast<double>(i);
-            q.open();
-            sumLayer += q.field("valor").asDouble() + static_cast<double>(q.field("nome").asString().size());
-        }
-        db->commit();
-    };
-    compare("SQLite", "select", rounds, [] {}, rawSelect, [] {}, layerSelect);
-    if (sumRaw != sumLayer)
-        std::printf("SQLite: leituras diferentes (%.2f x %.2f)\n", sumRaw, sumLayer);
+        const auto begin = [&] {
+            sumRaw = sumLayer = 0;
+            sqliteCheck(raw.get(), sqlite3_exec(raw.get(), "BEGIN", nullptr, nullptr, nullptr));
+            db->startTransaction();
+        };
+        const auto end = [&] {
+            sqliteCheck(raw.get(), sqlite3_exec(raw.get(), "COMMIT", nullptr, nullptr, nullptr));
+            db->commit();
+        };
+        const auto rawSelect = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                sqlite3_bind_double(rawStmt, 1, i);
+                // Read the whole result, as a reader that does not know it has one row must.
+                while (sqlite3_step(rawStmt) == SQLITE_ROW) {
+                    const std::string nome(reinterpret_cast<const char*>(sqlite3_column_text(rawStmt, 0)));
+                    sumRaw += sqlite3_column_double(rawStmt, 1) + static_cast<double>(nome.size());
+                }
+                sqlite3_reset(rawStmt);
+            }
+        };
+        const auto layerSelect = [&](int from, int to) {
+            for (int i = from; i < to; ++i) {
+                q.param("id") = static_cast<double>(i);
+                q.open();
+                sumLayer += q.field("valor").asDouble() + static_cast<double>(q.field("nome").asString().size());
+            }
+        };
+        compareInBlocks("SQLite", "select", rows, rounds, begin, end, rawSelect, layerSelect);
+        if (sumRaw != sumLayer)
+            std::printf("SQLite: leituras diferentes (%.2f x %.2f)\n", sumRaw, sumLayer);
+    }
     db.reset();
     raw.reset();
     std::filesystem::remove_all(dir);
@@ -208,11 +257,21 @@ void benchPostgres(const std::string& conninfo, int rows, int rounds)
     };
     compare("PostgreSQL", "insert", rounds, emptyRaw, rawInsert, emptyLayer, layerInsert);
 
+    // Both connections read in one transaction each per round.
     double sumRaw = 0, sumLayer = 0;
-    const auto rawSelect = [&] {
-        sumRaw = 0;
+    Query q(*db);
+    q.setSql("SELECT nome, valor FROM bench_db WHERE id = :id");
+    const auto begin = [&] {
+        sumRaw = sumLayer = 0;
         pgCheck(c, PQexec(c, "BEGIN"));
-        for (int i = 1; i <= rows; ++i) {
+        db->startTransaction();
+    };
+    const auto end = [&] {
+        pgCheck(c, PQexec(c, "COMMIT"));
+        db->commit();
+    };
+    const auto rawSelect = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
             const std::string id = std::to_string(i);
             const char* values[] = {id.c_str()};
             PgResult r = pgCheck(c, PQexecPrepared(c, "sel", 1, values, nullptr, nullptr, 0));
@@ -220,21 +279,15 @@ void benchPostgres(const std::string& conninfo, int rows, int rounds)
                 sumRaw += std::strtod(PQgetvalue(r.get(), 0, 1), nullptr)
                           + static_cast<double>(std::string(PQgetvalue(r.get(), 0, 0)).size());
         }
-        pgCheck(c, PQexec(c, "COMMIT"));
     };
-    const auto layerSelect = [&] {
-        sumLayer = 0;
-        db->startTransaction();
-        Query q(*db);
-        q.setSql("SELECT nome, valor FROM bench_db WHERE id = :id");
-        for (int i = 1; i <= rows; ++i) {
+    const auto layerSelect = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
             q.param("id") = static_cast<double>(i);
             q.open();
             sumLayer += q.field("valor").asDouble() + static_cast<double>(q.field("nome").asString().size());
         }
-        db->commit();
     };
-    compare("PostgreSQL", "select", rounds, [] {}, rawSelect, [] {}, layerSelect);
+    compareInBlocks("PostgreSQL", "select", rows, rounds, begin, end, rawSelect, layerSelect);
     if (sumRaw != sumLayer)
         std::printf("PostgreSQL: leituras diferentes (%.2f x %.2f)\n", sumRaw, sumLayer);
 }
