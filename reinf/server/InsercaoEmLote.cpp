@@ -23,12 +23,18 @@ std::string parametro(std::size_t linha, std::size_t coluna)
     return "l" + std::to_string(linha) + "_" + std::to_string(coluna);
 }
 
+// A whole number that a bigint holds exactly (doubles are exact up to 2^53).
+bool inteiro(double d)
+{
+    return std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9007199254740992.0;
+}
+
 // A number as the database layer binds it: whole numbers as integers, the others in the shortest of 15 to 17
 // significant digits that reads back as the same double.
 void acrescentarNumero(std::string& saida, double d)
 {
     char texto[40];
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) <= 9007199254740992.0) {
+    if (inteiro(d)) {
         std::snprintf(texto, sizeof texto, "%lld", static_cast<long long>(d));
     } else {
         for (int precisao : {15, 16, 17}) {
@@ -56,7 +62,24 @@ void acrescentarTexto(std::string& saida, const std::string& texto)
 
 InsercaoEmLote::Tipo InsercaoEmLote::tipo(const Value& v)
 {
-    return v.isNull() ? Tipo::SoNulos : v.isNumber() ? Tipo::Numero : v.isDateTime() ? Tipo::DataHora : Tipo::Texto;
+    if (v.isNull())
+        return Tipo::SoNulos;
+    if (v.isNumber())
+        return inteiro(v.asDouble()) ? Tipo::Inteiro : Tipo::Numero;
+    return v.isDateTime() ? Tipo::DataHora : Tipo::Texto;
+}
+
+InsercaoEmLote::Tipo InsercaoEmLote::juntar(std::size_t coluna, Tipo a, Tipo b) const
+{
+    if (a == Tipo::SoNulos || a == b)
+        return b;
+    if (b == Tipo::SoNulos)
+        return a;
+    const auto numero = [](Tipo t) { return t == Tipo::Inteiro || t == Tipo::Numero; };
+    if (numero(a) && numero(b))
+        return Tipo::Numero;
+    throw std::invalid_argument("InsercaoEmLote: a coluna " + colunas_[coluna] + " de " + tabela_ +
+                                " recebeu valores de tipos diferentes");
 }
 
 InsercaoEmLote::InsercaoEmLote(db::Database& db, std::string tabela, std::vector<std::string> colunas)
@@ -73,12 +96,9 @@ void InsercaoEmLote::adicionar(std::vector<Value> valores)
     if (valores.size() != colunas_.size())
         throw std::invalid_argument("InsercaoEmLote: número de valores diferente do número de colunas");
     for (std::size_t c = 0; c < valores.size(); ++c)
-        if (!valores[c].isNull() && tipos_[c] != Tipo::SoNulos && tipos_[c] != tipo(valores[c]))
-            throw std::invalid_argument("InsercaoEmLote: a coluna " + colunas_[c] + " de " + tabela_ +
-                                        " recebeu valores de tipos diferentes");
+        juntar(c, tipos_[c], tipo(valores[c]));
     for (std::size_t c = 0; c < valores.size(); ++c)
-        if (!valores[c].isNull())
-            tipos_[c] = tipo(valores[c]);
+        tipos_[c] = juntar(c, tipos_[c], tipo(valores[c]));
     pendentes_.push_back(std::move(valores));
     if (pendentes_.size() == linhasPorComando_)
         concluir();
@@ -141,7 +161,10 @@ db::NamedSql InsercaoEmLote::comandoUnnest() const
         }
         const std::string nome = "v" + std::to_string(c);
         selecao += separador + "u." + nome;
-        const char* tipo = tipos_[c] == Tipo::Numero ? "numeric" : tipos_[c] == Tipo::DataHora ? "timestamp" : "text";
+        const char* tipo = tipos_[c] == Tipo::Inteiro  ? "bigint"
+                           : tipos_[c] == Tipo::Numero ? "numeric"
+                           : tipos_[c] == Tipo::DataHora ? "timestamp"
+                                                         : "text";
         arrays += std::string(arrays.empty() ? "" : ", ") + "cast(:" + nome + " as " + tipo + "[])";
         nomes += std::string(nomes.empty() ? "" : ", ") + nome;
     }
@@ -167,7 +190,7 @@ void InsercaoEmLote::concluirUnnest()
             const Value& v = pendentes_[l][c];
             if (v.isNull())
                 literal += "NULL";
-            else if (tipos_[c] == Tipo::Numero)
+            else if (tipos_[c] == Tipo::Inteiro || tipos_[c] == Tipo::Numero)
                 acrescentarNumero(literal, v.asDouble());
             else if (tipos_[c] == Tipo::DataHora)
                 acrescentarTexto(literal, v.asDateTime().toString());

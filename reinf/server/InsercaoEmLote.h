@@ -14,7 +14,7 @@ namespace kalvo::reinf {
 //
 // SQLite: a multi-row INSERT ... VALUES, one bound parameter per value; the statement of a full batch is parsed
 // once. PostgreSQL: INSERT ... SELECT from unnest(...), one bound text parameter per column carrying the column's
-// values of the batch as an array (numbers as numeric, date-times as timestamp, texts as text; the table's column
+// values of the batch as an array (numbers as bigint or numeric, date-times as timestamp, texts as text; the column
 // takes them by assignment as it takes a bound value), so every batch runs one prepared statement: parameters bound
 // one per value change type from batch to batch (a null, a whole or a fractional number) and the server would parse
 // the statement again each time. A column whose values in a batch are all null is written as null.
@@ -36,9 +36,13 @@ public:
     void concluir();
 
 private:
-    // How a column's values of the pending batch travel to PostgreSQL.
-    enum class Tipo { SoNulos, Numero, DataHora, Texto };
+    // How a column's values of the pending batch travel to PostgreSQL: whole numbers as bigint (read faster than
+    // numeric), other numbers as numeric.
+    enum class Tipo { SoNulos, Inteiro, Numero, DataHora, Texto };
     static Tipo tipo(const db::Value& v);
+    // The kind of a column that holds values of kinds `a` and `b`; throws std::invalid_argument when they do not go
+    // together.
+    Tipo juntar(std::size_t coluna, Tipo a, Tipo b) const;
 
     db::NamedSql comandoValores(std::size_t linhas) const;
     db::NamedSql comandoUnnest() const;

@@ -60,16 +60,16 @@ TEST_P(InsercaoEmLoteTest, ValuesComeBackAsTheyWent) {
     const db::DateTime momento{2026, 2, 28, 23, 59, 58};
     constexpr int kLinhas = 2500; // more than a statement holds on either backend
     auto linha = [&](int i) -> std::vector<Value> {
-        // The first rows carry only nulls in the last three columns; the texts' column is null in rows 10 to 19.
-        const bool soNulos = i < 10;
+        // The first rows carry whole amounts only and nulls in the dates; the texts' column is null in rows 10 to 19.
+        const bool primeiras = i < 10;
         return {Value(i + 1), i >= 10 && i < 20 ? Value::null() : textos[i % textos.size()],
-                soNulos ? Value::null() : valores[i % valores.size()], soNulos ? Value::null() : Value(dia),
-                soNulos || i % 3 ? Value::null() : Value(momento)};
+                primeiras ? Value(i * 100.0) : valores[i % valores.size()], primeiras ? Value::null() : Value(dia),
+                primeiras || i % 3 ? Value::null() : Value(momento)};
     };
     {
         reinf::InsercaoEmLote lote(db(), "kalvo_fis.teste_lote", {"id", "texto", "valor", "data", "momento"});
         for (int i = 0; i < 10; ++i) lote.adicionar(linha(i));
-        lote.concluir(); // a batch whose last three columns are all null
+        lote.concluir(); // a batch of whole amounts and no dates
         for (int i = 10; i < kLinhas; ++i) lote.adicionar(linha(i));
         lote.concluir();
     }
