@@ -7,7 +7,8 @@
 //     batches processed at once so that every event is authorised and the closings go out) through
 //     ApuracaoWorkflow::enviar, and prints events per second with the closings' 3-second pauses measured
 //     (through TReinfApuracao::definirEspera, which still waits) and subtracted from the send time;
-//   - prints the peak resident memory of this process (getrusage ru_maxrss).
+//   - prints the peak resident memory of this process (getrusage ru_maxrss);
+//   - when both backends sent, prints the ratio of their send rates (PostgreSQL / SQLite).
 //
 //   - with --comparar-lotes, sends the same month again in one-event batches to a fresh simulator and prints
 //     both rates and their ratio (--latencia-ms N: the simulator answers every request N ms later);
@@ -379,7 +380,8 @@ void apontarPara(Database& db, const reinf::simtest::SimuladorProcesso& sim)
 
 // --- one backend ----------------------------------------------------------------------------------------
 
-void medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes)
+// Measures one backend; returns the send rate in batches (events per second), 0 when nothing was sent.
+double medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes)
 {
     std::printf("%s\n", nomeBackend);
     std::unique_ptr<reinf::simtest::SimuladorProcesso> sim;
@@ -405,10 +407,11 @@ void medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes
     escolherNaturezas(db, id);
     const double fechamento = segundos([&] { reinf::ApuracaoWorkflow(apuracao).fechar(); });
     std::printf("  fechamento (R-1000, R-1070, R-2050, R-4040, R-4080, R-2060, R-2099, R-4099) %.3f s\n", fechamento);
+    double emLotes = 0;
     if (sim) {
         std::printf("  envio em lotes de até %zu eventos, latência simulada %d ms\n",
                     reinf::TTransmissor::getInstance().eventosPorLote(), opcoes.latenciaMs);
-        const double emLotes = enviar(db, apuracao, id, opcoes.enviar);
+        emLotes = enviar(db, apuracao, id, opcoes.enviar);
         if (opcoes.compararLotes) {
             // The same month again, one event per batch, to a simulator that has seen nothing.
             desfazerEnvio(db, id);
@@ -424,6 +427,7 @@ void medir(const char* nomeBackend, const std::string& url, const Opcoes& opcoes
     }
     std::printf("  pico de memória até aqui: %.1f MB\n", picoMemoriaKb() / 1024.0);
     std::fflush(stdout);
+    return emLotes;
 }
 
 int inteiro(const char* texto, const char* opcao)
@@ -492,18 +496,22 @@ int main(int argc, char** argv)
 
         std::printf("mês %04d-%02d: %d itens, %d fornecedores com retenção de INSS, %d beneficiários\n", kAno, kMes,
                     o.tamanho.itens, o.tamanho.fornecedores, o.tamanho.beneficiarios);
+        double envioSqlite = 0, envioPostgres = 0;
         if (o.sqlite) {
             PastaSqlite pasta;
-            medir("SQLite", pasta.url(), o);
+            envioSqlite = medir("SQLite", pasta.url(), o);
         }
         if (o.postgres) {
             if (o.pg.empty()) {
                 std::printf("PostgreSQL: ignorado (informe --pg CONNINFO ou KALVO_TEST_PG)\n");
             } else {
                 BancoPostgres banco(o.pg);
-                medir("PostgreSQL", banco.url(), o);
+                envioPostgres = medir("PostgreSQL", banco.url(), o);
             }
         }
+        if (envioSqlite > 0 && envioPostgres > 0)
+            std::printf("envio PostgreSQL / SQLite: %.1f / %.1f eventos/s = %.2fx\n", envioPostgres, envioSqlite,
+                        envioPostgres / envioSqlite);
         std::printf("pico de memória (ru_maxrss): %.1f MB\n", picoMemoriaKb() / 1024.0);
         return 0;
     } catch (const std::exception& e) {
