@@ -12,6 +12,8 @@ EditableQuery::EditableQuery(Database& db) : query_(db) {}
 
 void EditableQuery::open()
 {
+    // The rows held now are overwritten by the select's: a list opened again maps no new memory for them.
+    query_.reuseRows(ResultSet{std::move(columns_), std::move(rows_), 0});
     close();
     query_.open();
     ResultSet result = query_.takeResult();

@@ -113,6 +113,8 @@ ResultSet Query::takeResult()
     return taken;
 }
 
+void Query::reuseRows(ResultSet&& rows) { kept_ = std::move(rows); }
+
 bool Query::bof() const { return pos_ == 0; }
 
 void Query::next()

@@ -101,6 +101,9 @@ public:
     const ResultSet& result() const { return result_; }
     // Moves the fetched rows out (for a dataset that keeps them) and closes the query.
     ResultSet takeResult();
+    // Gives the query rows (of a result taken earlier) for its next run to overwrite in place instead of
+    // allocating new ones; whatever of them the run does not need is freed.
+    void reuseRows(ResultSet&& rows);
 
 private:
     friend class SqlText;
@@ -120,9 +123,9 @@ private:
     NamedSql parsed_;
     std::vector<Value> values_;      // one per parsed_.names()
     std::vector<const Value*> args_; // reused on every run
-    // Rows of a result of up to kKeptRows rows stay allocated after close() in kept_, and the next run
-    // overwrites them (and their texts) in place: a query run again and again for one row allocates nothing
-    // for its rows.
+    // Rows of a result of up to kKeptRows rows stay allocated after close() in kept_ (as do the rows given to
+    // reuseRows), and the next run overwrites them (and their texts) in place: a query run again and again for
+    // one row allocates nothing for its rows.
     static constexpr std::size_t kKeptRows = 16;
     ResultSet result_;
     ResultSet kept_;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 using namespace kalvo::db;
 using kalvo::test::TestDatabase;
 
@@ -142,6 +146,41 @@ TEST_P(EditableQueryTest, AutoApplyWritesEachPostAtOnce)
     q->deleteRow();
     EXPECT_EQ(stored(), "1:UM ");
     EXPECT_TRUE(q->pendingChanges().empty());
+}
+
+// Opening again reads the select over the rows the query holds: what is stored now, whatever the rows held
+// before (more of them, other texts, a change only in memory), and no pending change survives.
+TEST_P(EditableQueryTest, OpenedAgainGivesTheStoredRowsOverTheRowsItHeld)
+{
+    q->open();
+    q->edit();
+    q->setField("nome", "alterado só na memória");
+    q->post();
+    ASSERT_EQ(q->pendingChanges().size(), 1u);
+
+    const std::string longName(45, 'x');
+    db().execute("UPDATE kalvo_fis.teste_ed SET nome = :nome WHERE id = 1", {{"nome", longName}});
+    db().executeScript("DELETE FROM kalvo_fis.teste_ed WHERE id = 2");
+    db().executeScript("INSERT INTO kalvo_fis.teste_ed VALUES (4, NULL, 9)");
+    db().executeScript("INSERT INTO kalvo_fis.teste_ed VALUES (5, 'cinco', 9)");
+    const struct {
+        double grupo;
+        std::vector<std::pair<double, Value>> rows; // id, nome
+    } opens[] = {
+        {9, {{1, Value(longName)}, {4, Value()}, {5, Value("cinco")}}},
+        {8, {{3, Value("outro grupo")}}},
+        {9, {{1, Value(longName)}, {4, Value()}, {5, Value("cinco")}}},
+    };
+    for (const auto& o : opens) {
+        q->param("grupo") = o.grupo;
+        q->open();
+        EXPECT_TRUE(q->pendingChanges().empty());
+        ASSERT_EQ(q->recordCount(), o.rows.size()) << o.grupo;
+        for (std::size_t r = 0; r < o.rows.size(); ++r) {
+            EXPECT_DOUBLE_EQ(q->value(r, 0).asDouble(), o.rows[r].first) << o.grupo;
+            EXPECT_EQ(q->value(r, 1), o.rows[r].second) << o.grupo << " row " << r;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EditableQueryTest, kalvo::test::allBackends(), kalvo::test::backendName);
