@@ -1,7 +1,9 @@
 // Prints how long a list of N rows takes to open, to paint its first screen and to scroll to its end, and how the
-// open compares with the raw SELECT of the same rows through the sqlite3 C API (each column read into a value).
-// The open and the raw SELECT run in turn ROUNDS times, so both meet the same load of a shared machine; the
-// figures are their medians.
+// open compares with the raw SELECT of the same rows through the sqlite3 C API (each column read into a value):
+// the first open of a new list (its rows in memory the process maps for them, the minor page faults counted) and
+// the same list opened again (as a refresh does, over the rows it holds). The raw SELECT and the opens run in turn
+// ROUNDS times and are timed in the thread's CPU time, so that the load of a shared machine falls on all alike;
+// the figures are their medians.
 //   bench_forms_model [rows] [rounds]   (defaults 200000 and 5; runs offscreen unless QT_QPA_PLATFORM says otherwise)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +15,8 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 #include "db/Database.h"
@@ -22,6 +26,22 @@
 namespace {
 
 const char* const kSelect = "SELECT id, nome, valor, data FROM item ORDER BY id";
+
+// The calling thread's minor page faults so far: memory the system maps for the first time.
+double pageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
+// The calling thread's CPU time in milliseconds.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double median(std::vector<double> v)
 {
@@ -33,8 +53,7 @@ double median(std::vector<double> v)
 // The same rows straight from SQLite: every column read as a reader holding them would (text copied out).
 double rawSelectMs(sqlite3* db, double& checksum)
 {
-    QElapsedTimer t;
-    t.start();
+    const double start = cpuMs();
     sqlite3_stmt* raw = nullptr;
     if (sqlite3_prepare_v2(db, kSelect, -1, &raw, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
@@ -49,7 +68,7 @@ double rawSelectMs(sqlite3* db, double& checksum)
                                static_cast<std::size_t>(sqlite3_column_bytes(raw, 3)));
         checksum += static_cast<double>(id) + valor + static_cast<double>(nome.size() + data.size());
     }
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return cpuMs() - start;
 }
 
 } // namespace
@@ -69,18 +88,21 @@ int main(int argc, char** argv)
         "INSERT INTO item SELECT i, 'Item ' || i, i * 1.25, '2024-01-15 00:00:00' FROM n;");
     auto* handle = static_cast<sqlite3*>(db->nativeHandle());
 
-    std::vector<double> openTimes, rawTimes;
+    std::vector<double> openTimes, reopenTimes, rawTimes, openFaults;
     std::unique_ptr<kalvo::db::EditableQuery> q;
     double checksum = 0;
     for (int r = 0; r < rounds; ++r) {
         rawTimes.push_back(rawSelectMs(handle, checksum));
         q.reset();
-        QElapsedTimer t;
-        t.start();
+        const double start = cpuMs(), faults = pageFaults();
         q = std::make_unique<kalvo::db::EditableQuery>(*db);
         q->sql().add(kSelect);
         q->open();
-        openTimes.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        openTimes.push_back(cpuMs() - start);
+        openFaults.push_back(pageFaults() - faults);
+        const double again = cpuMs();
+        q->open();
+        reopenTimes.push_back(cpuMs() - again);
     }
     double layerChecksum = 0;
     for (std::size_t r = 0; r < q->recordCount(); ++r)
@@ -101,11 +123,13 @@ int main(int argc, char** argv)
     view.scrollToBottom();
     QCoreApplication::processEvents();
     const qint64 scrolled = t.elapsed();
-    const double opened = median(openTimes), raw = median(rawTimes);
-    std::printf("linhas=%d rodadas=%d abrir_ms=%.1f select_bruto_ms=%.1f ratio=%.2f primeira_tela_ms=%lld "
-                "ate_o_fim_ms=%lld linhas_no_modelo=%d imagem=%dx%d\n",
-                rows, rounds, opened, raw, opened / raw, static_cast<long long>(painted),
-                static_cast<long long>(scrolled - painted), model.rowCount(), first.width(), first.height());
+    const double opened = median(openTimes), reopened = median(reopenTimes), raw = median(rawTimes);
+    std::printf("linhas=%d rodadas=%d abrir_ms=%.1f select_bruto_ms=%.1f ratio=%.2f faltas_de_pagina_abrir=%.0f "
+                "reabrir_ms=%.1f ratio_reabrir=%.2f primeira_tela_ms=%lld ate_o_fim_ms=%lld linhas_no_modelo=%d "
+                "imagem=%dx%d\n",
+                rows, rounds, opened, raw, opened / raw, median(openFaults), reopened, reopened / raw,
+                static_cast<long long>(painted), static_cast<long long>(scrolled - painted), model.rowCount(),
+                first.width(), first.height());
     if (checksum != layerChecksum)
         std::printf("leituras diferentes (%.2f x %.2f)\n", checksum, layerChecksum);
     return 0;
