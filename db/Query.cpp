@@ -53,6 +53,9 @@ void Query::parse()
             values[i] = std::move(values_[static_cast<std::size_t>(old)]);
     parsed_ = std::move(next);
     values_ = std::move(values);
+    args_.clear();
+    for (const Value& v : values_)
+        args_.push_back(&v);
     parsedValid_ = true;
 }
 
@@ -72,9 +75,6 @@ void Query::runNow()
 {
     close();
     const NamedSql& sql = parsed();
-    args_.clear();
-    for (const Value& v : values_)
-        args_.push_back(&v);
     // The rows kept at close() are overwritten by this run.
     std::swap(result_, kept_);
     db_.runInto(sql, args_, result_);

@@ -122,7 +122,7 @@ private:
     bool parsedValid_ = false;
     NamedSql parsed_;
     std::vector<Value> values_;      // one per parsed_.names()
-    std::vector<const Value*> args_; // reused on every run
+    std::vector<const Value*> args_; // points at values_, for every run of the parsed text
     // Rows of a result of up to kKeptRows rows stay allocated after close() in kept_ (as do the rows given to
     // reuseRows), and the next run overwrites them (and their texts) in place: a query run again and again for
     // one row allocates nothing for its rows.

@@ -379,6 +379,33 @@ void SqliteDatabase::markRecent(Cache::value_type* entry)
     recent_.front() = entry;
 }
 
+std::optional<SqliteDatabase::CachedStmt> SqliteDatabase::prepare(const std::string& text)
+{
+    sqlite3_stmt* raw = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK)
+        fail();
+    CachedStmt prepared;
+    prepared.stmt.reset(raw);
+    if (!onlyBlanks(tail))
+        throw DatabaseError("A instrução SQL deve conter um único comando");
+    if (!raw)
+        return std::nullopt;
+    describe(prepared);
+    return prepared;
+}
+
+SqliteDatabase::CachedStmt& SqliteDatabase::keep(const std::string& text, CachedStmt&& stmt)
+{
+    if (cache_.size() >= kCacheLimit) {
+        std::erase_if(cache_, [](const auto& e) { return !e.second.busy; });
+        recent_.fill(nullptr);
+    }
+    Cache::value_type* added = &*cache_.emplace(text, std::move(stmt)).first;
+    markRecent(added);
+    return added->second;
+}
+
 void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*>& args, ResultSet& result)
 {
     // The rows `result` holds are overwritten in place; unless the run ends well it is left empty.
@@ -406,25 +433,11 @@ void SqliteDatabase::runInto(const NamedSql& sql, const std::vector<const Value*
     if (found && !found->second.busy) {
         cached = &found->second;
     } else {
-        sqlite3_stmt* raw = nullptr;
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &raw, &tail) != SQLITE_OK)
-            fail();
-        own.emplace().stmt.reset(raw);
-        if (!onlyBlanks(tail))
-            throw DatabaseError("A instrução SQL deve conter um único comando");
-        if (!raw)
+        own = prepare(text);
+        if (!own)
             return;
-        describe(*own);
-        if (!found) {
-            if (cache_.size() >= kCacheLimit) {
-                std::erase_if(cache_, [](const auto& e) { return !e.second.busy; });
-                recent_.fill(nullptr);
-            }
-            Cache::value_type* added = &*cache_.emplace(text, std::move(*own)).first;
-            markRecent(added);
-            cached = &added->second;
-        }
+        if (!found)
+            cached = &keep(text, std::move(*own));
     }
     CachedStmt& entry = cached ? *cached : *own;
     sqlite3_stmt* st = entry.stmt.get();

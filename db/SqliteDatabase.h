@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,11 @@ private:
     // The cached statement of `text`, or null: the recently run ones are checked before the map.
     Cache::value_type* findCached(const std::string& text);
     void markRecent(Cache::value_type* entry);
+    // A statement prepared for `text` with its columns read, or nothing when the text holds no statement.
+    // Throws DatabaseError (also when the text holds more than one statement).
+    std::optional<CachedStmt> prepare(const std::string& text);
+    // Caches `stmt` for `text`; a full cache first drops every statement not running.
+    CachedStmt& keep(const std::string& text, CachedStmt&& stmt);
 
     void exec(const char* sql);
     void installFunctions();

@@ -77,7 +77,7 @@ void Value::setText(std::string_view text)
         v_.emplace<std::string>(text);
 }
 
-double Value::asDouble() const
+double Value::convertToDouble() const
 {
     switch (type()) {
     case Type::Null: return 0.0;

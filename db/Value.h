@@ -48,7 +48,12 @@ public:
     // null -> 0; number as is; text holding a number (blanks around allowed, '.' or ',' as decimal mark)
     // converts; a date-time gives its day count like a spreadsheet serial (days since 1899-12-30, with the
     // time as fraction). Anything else throws DatabaseError "Valor '<text>' não é um número válido".
-    double asDouble() const;
+    double asDouble() const
+    {
+        if (const auto* d = std::get_if<double>(&v_))
+            return *d;
+        return convertToDouble();
+    }
     // asDouble() rounded to the nearest whole number.
     std::int64_t asInt64() const;
     // null -> ""; whole numbers without ".0" ("12"), others with up to 15 significant digits ("2.675");
@@ -65,6 +70,7 @@ public:
     bool operator==(const Value& other) const;
 
 private:
+    double convertToDouble() const; // the whole of asDouble(), which reads a number in place itself
     struct MemoText {
         std::string text;
         bool operator==(const MemoText&) const = default;
