@@ -3,7 +3,7 @@
 // the first open of a new list (its rows in memory the process maps for them, the minor page faults counted) and
 // the same list opened again (as a refresh does, over the rows it holds). The raw SELECT and the opens run in turn
 // ROUNDS times and are timed in the thread's CPU time, so that the load of a shared machine falls on all alike;
-// the figures are their medians.
+// the figures are their medians. The page faults of the first screen and the scroll are counted too.
 //   bench_forms_model [rows] [rounds]   (defaults 200000 and 5; runs offscreen unless QT_QPA_PLATFORM says otherwise)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -109,6 +109,7 @@ int main(int argc, char** argv)
         layerChecksum += q->value(r, 0).asDouble() + q->value(r, 2).asDouble()
                          + static_cast<double>(q->value(r, 1).asString().size() + q->value(r, 3).asString().size());
 
+    const double screenFaults = pageFaults();
     QElapsedTimer t;
     t.start();
     QTableView view;
@@ -123,13 +124,14 @@ int main(int argc, char** argv)
     view.scrollToBottom();
     QCoreApplication::processEvents();
     const qint64 scrolled = t.elapsed();
+    const double shownFaults = pageFaults() - screenFaults;
     const double opened = median(openTimes), reopened = median(reopenTimes), raw = median(rawTimes);
     std::printf("linhas=%d rodadas=%d abrir_ms=%.1f select_bruto_ms=%.1f ratio=%.2f faltas_de_pagina_abrir=%.0f "
-                "reabrir_ms=%.1f ratio_reabrir=%.2f primeira_tela_ms=%lld ate_o_fim_ms=%lld linhas_no_modelo=%d "
-                "imagem=%dx%d\n",
+                "reabrir_ms=%.1f ratio_reabrir=%.2f primeira_tela_ms=%lld ate_o_fim_ms=%lld faltas_de_pagina_tela=%.0f "
+                "linhas_no_modelo=%d imagem=%dx%d\n",
                 rows, rounds, opened, raw, opened / raw, median(openFaults), reopened, reopened / raw,
-                static_cast<long long>(painted), static_cast<long long>(scrolled - painted), model.rowCount(),
-                first.width(), first.height());
+                static_cast<long long>(painted), static_cast<long long>(scrolled - painted), shownFaults,
+                model.rowCount(), first.width(), first.height());
     if (checksum != layerChecksum)
         std::printf("leituras diferentes (%.2f x %.2f)\n", checksum, layerChecksum);
     return 0;
