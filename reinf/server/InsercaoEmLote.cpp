@@ -86,8 +86,9 @@ InsercaoEmLote::InsercaoEmLote(db::Database& db, std::string tabela, std::vector
     : db_(db), tabela_(std::move(tabela)), colunas_(std::move(colunas)),
       linhasPorComando_(db.kind() == db::Database::Kind::PostgreSql
                             ? kLinhasPorComandoPostgres
-                            : std::max<std::size_t>(1, kParametrosPorComando / std::max<std::size_t>(1, colunas_.size()))),
-      tipos_(colunas_.size(), Tipo::SoNulos)
+                            : std::max<std::size_t>(1, kParametrosPorComando /
+                                                           std::max<std::size_t>(1, colunas_.size()))),
+      tipos_(colunas_.size(), Tipo::SoNulos), proximosTipos_(colunas_.size(), Tipo::SoNulos)
 {
 }
 
@@ -95,10 +96,10 @@ void InsercaoEmLote::adicionar(std::vector<Value> valores)
 {
     if (valores.size() != colunas_.size())
         throw std::invalid_argument("InsercaoEmLote: número de valores diferente do número de colunas");
+    // The row's kinds are checked whole before any is kept, so a refused row leaves the batch as it was.
     for (std::size_t c = 0; c < valores.size(); ++c)
-        juntar(c, tipos_[c], tipo(valores[c]));
-    for (std::size_t c = 0; c < valores.size(); ++c)
-        tipos_[c] = juntar(c, tipos_[c], tipo(valores[c]));
+        proximosTipos_[c] = juntar(c, tipos_[c], tipo(valores[c]));
+    tipos_.swap(proximosTipos_);
     pendentes_.push_back(std::move(valores));
     if (pendentes_.size() == linhasPorComando_)
         concluir();

@@ -54,7 +54,8 @@ private:
     std::vector<std::string> colunas_;
     std::size_t linhasPorComando_;
     std::vector<std::vector<db::Value>> pendentes_;
-    std::vector<Tipo> tipos_;    // of the pending rows' columns
+    std::vector<Tipo> tipos_;          // of the pending rows' columns
+    std::vector<Tipo> proximosTipos_;  // the same with the row being added
     db::NamedSql comandoCheio_;  // SQLite: the statement of a full batch, parsed at its first use
 };
 
