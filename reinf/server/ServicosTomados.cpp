@@ -36,10 +36,11 @@ void ServicosTomados::apurar(db::Database& db, const db::ProcParams& params) {
         "                where ic.sequencial_nota_entrada = ne.sequencial_nota_entrada\n"
         "                  and ic.prev_possui_contribuicao = 1)\n"
         "   and not exists (select 1 from kalvo_fis.reinf_servicos_tomados st\n"
-        "                    where st.sequencial_item_entrada = ie.sequencial_item_entrada)\n"
-        " order by ne.codigo_fornecedor, ne.codigo_empresa, ne.sequencial_nota_entrada, ie.sequencial_item_entrada",
+        "                    where st.sequencial_item_entrada = ie.sequencial_item_entrada)",
         apuracao.parametrosCompetencia(db));
 
+    // The items come in no particular order: they are grouped here by provider and invoice company, in the order
+    // of those keys that the events' keys follow; the order of the lines within an event does not matter.
     std::map<std::pair<double, double>, std::vector<double>> grupos;
     for (const auto& r : itens.rows) grupos[{r[1].asDouble(), r[2].asDouble()}].push_back(r[0].asDouble());
 
