@@ -1,8 +1,10 @@
 // The engine on a month of realistic size, on SQLite and (when a server is given) PostgreSQL:
 //   - generates the month into a fresh database (the demonstration's reference data plus GeradorMes);
-//   - times the R-2010, R-4010 and R-4020 computations through TReinfApuracao (the server package's procedures),
-//     each in its own transaction, against one plain aggregate SELECT over the same source rows joined as the
-//     computation joins them (best of three, after one warm-up), and prints the ratio;
+//   - times the R-2010, R-4010 and R-4020 computations through TReinfApuracao (the server package's procedures)
+//     against one plain aggregate SELECT over the same source rows joined as the computation joins them (best of
+//     three, after one warm-up), and prints the ratio; each computation runs three times from the month as
+//     generated, in its own transaction (the first two rolled back), and counts as its best time plus the commit
+//     of the third;
 //   - closes the apuração and sends it to a reinf-sim it starts (TLS on 127.0.0.1, test PKI made at run time,
 //     batches processed at once so that every event is authorised and the closings go out) through
 //     ApuracaoWorkflow::enviar, and prints events per second with the closings' 3-second pauses measured
@@ -253,12 +255,17 @@ void compararCalculos(Database& db, reinf::TReinfApuracao& apuracao, double id)
         double agregado = 1e9;
         for (int i = 0; i < 3; ++i)
             agregado = std::min(agregado, segundos([&] { grupos = db.execute(c.agregado, params).rows.size(); }));
+        // The computation as the aggregate, best of three, each from the month as generated: the first two are
+        // rolled back (not timed); the third is committed and its commit is added.
+        double semCommit = 1e9;
         double gravacao = 0;
-        const double calculo = segundos([&] {
+        for (int i = 0; i < 3; ++i) {
             kalvo::db::TransactionGuard tx(db);
-            c.calcular(apuracao);
-            gravacao = segundos([&] { tx.commit(); });
-        });
+            semCommit = std::min(semCommit, segundos([&] { c.calcular(apuracao); }));
+            if (i == 2)
+                gravacao = segundos([&] { tx.commit(); });
+        }
+        const double calculo = semCommit + gravacao;
         const long linhas = contar(db, std::string("select count(*) from ") + c.tabelaLinhas +
                                            " where id_reinf_apuracao = :id", chave);
         const long eventos = contar(db, "select count(*) from kalvo_fis.reinf_evento where id_reinf_apuracao = :id "

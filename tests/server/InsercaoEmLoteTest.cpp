@@ -89,6 +89,17 @@ TEST_P(InsercaoEmLoteTest, ValuesComeBackAsTheyWent) {
         EXPECT_EQ(r[4].isNull(), esperado[4].isNull());
         if (!esperado[4].isNull()) EXPECT_EQ(r[4].asDateTime().toString(), "2026-02-28 23:59:58");
     }
+
+    // Rows that are null in every column are rows too.
+    db().executeScript("create table kalvo_fis.teste_lote_nulos (texto text, valor numeric(15,2))");
+    {
+        reinf::InsercaoEmLote lote(db(), "kalvo_fis.teste_lote_nulos", {"texto", "valor"});
+        for (int i = 0; i < 3; ++i) lote.adicionar({Value::null(), Value::null()});
+        lote.concluir();
+    }
+    EXPECT_EQ(db().execute("select count(*) from kalvo_fis.teste_lote_nulos where texto is null and valor is null")
+                  .rows[0][0].asDouble(),
+              3);
 }
 
 // A row of the wrong size, or a column given a number in one row and a text in another, is refused.
