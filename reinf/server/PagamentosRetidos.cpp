@@ -221,8 +221,8 @@ void PagamentosRetidos::apurar(db::Database& db, const db::ProcParams& params, B
 
         std::vector<Value> linha;
         linha.reserve(colunas.size());
-        linha.insert(linha.end(), {*proximaChave++, apuracao.id(), eventos.at({fornecedor, empresa}), empresa, tipoImposto,
-                                   notaEntrada, r[6], fornecedor, revisao.natureza, r[7].asDouble(),
+        linha.insert(linha.end(), {*proximaChave++, apuracao.id(), eventos.at({fornecedor, empresa}), empresa,
+                                   tipoImposto, notaEntrada, r[6], fornecedor, revisao.natureza, r[7].asDouble(),
                                    revisao.dataEncerramento, revisao.observacao});
         if (beneficiario == Beneficiario::PessoaFisica)
             linha.insert(linha.end(), {v.rendimentoTributavel, v.valorIr});
