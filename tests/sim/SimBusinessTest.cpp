@@ -157,7 +157,7 @@ TEST_F(SimBusiness, ClosingWhilePeriodicEventsArePendingIsRejected)
 {
     const std::string nr = "66000001", per = "2025-04";
     controle(porta(), "atraso_processamento_ms=1500");
-    TWebServices ws(conexao(porta(), kV2));
+    TWebServices ws(conexao(porta(), kV2, "client.pfx", nullptr, nr));
     ws.EnvioLote.Enviar({assinar(r2010(novoId(nr), nr, per), "evtServTom")});
     controle(porta(), "atraso_processamento_ms=150");
     const Retorno r = enviar(porta(), assinar(r2099(novoId(nr), nr, per), "evtFechaEvPer"));

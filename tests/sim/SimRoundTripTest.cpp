@@ -172,8 +172,8 @@ TEST_F(SimRoundTrip, ClosingsBringTheirConsolidatedDocuments)
     int n = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        TWebServices ws(conexao(sim_->porta(), kV2));
         const std::string nrInsc = "2222222" + std::to_string(n++);
+        TWebServices ws(conexao(sim_->porta(), kV2, "client.pfx", nullptr, nrInsc));
         const std::string id = novoId(nrInsc);
         ws.EnvioLote.Enviar({assinar(c.evento(id, nrInsc), c.elemento)});
         const std::string protocolo = ws.EnvioLote.RetEnvioLote.dadosRecepcaoLote.protocoloEnvio;
@@ -219,8 +219,8 @@ TEST_F(SimRoundTrip, SoapSendAnswersR5001AtOnceAndClosingIsConsultedForR5011)
     for (const Caso c : {Caso{kV1_0501, "/WsREINFConsultas/ConsultasReinf.svc"},
                          Caso{kV1_0500, "/WsREINFConsultas/ConsultasReinf.svc"}}) {
         SCOPED_TRACE(c.layout);
-        TWebServices ws(conexao(sim_->porta(), c.layout));
         const std::string nrInsc = "5555555" + std::to_string(c.layout);
+        TWebServices ws(conexao(sim_->porta(), c.layout, "client.pfx", nullptr, nrInsc));
         const std::string id2010 = novoId(nrInsc);
         ASSERT_TRUE(ws.EnvioLote.Enviar({assinar(comVersao(r2010(id2010, nrInsc, "2025-08"), "v1_05_01"), "evtServTom")}));
         EXPECT_EQ(ws.EnvioLote.URL(), sim_->url() + "/WsREINF/RecepcaoLoteReinf.svc");

@@ -165,12 +165,13 @@ ReinfWebServiceSettings settingsPara(int porta)
     return s;
 }
 
-TReinfConexao conexao(int porta, int layout, const std::string& pfx, std::vector<std::string>* log)
+TReinfConexao conexao(int porta, int layout, const std::string& pfx, std::vector<std::string>* log,
+                      const std::string& raiz)
 {
     TReinfConexao c;
     c.layout = layout;
     c.homologacao = true;
-    c.idContribuinte = "12345678000195";
+    c.idContribuinte = matriz(raiz);
     c.certificado = Certificate::fromPfxFile(pki().arquivo(pfx), pki().senha);
     c.settings = settingsPara(porta);
     if (log)
@@ -212,7 +213,11 @@ std::string lote(const std::string& nrInsc, const std::vector<std::string>& assi
 
 Retorno enviar(int porta, const std::string& assinado)
 {
-    TWebServices ws(conexao(porta, 6));
+    // "ID", the inscription's type, then the CNPJ root.
+    const auto id = assinado.find(" id=\"ID1");
+    if (id == std::string::npos)
+        throw std::invalid_argument("documento sem Id de contribuinte CNPJ");
+    TWebServices ws(conexao(porta, 6, "client.pfx", nullptr, assinado.substr(id + 8, 8)));
     ws.EnvioLote.Enviar({assinado});
     Retorno r;
     r.protocolo = ws.EnvioLote.RetEnvioLote.dadosRecepcaoLote.protocoloEnvio;

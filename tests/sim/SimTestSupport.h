@@ -35,9 +35,10 @@ private:
 
 // Settings pointing every host at the simulator, trusting the test CA, with short time-outs.
 ReinfWebServiceSettings settingsPara(int porta);
-// A connection for `layout` with the client PFX `pfx` of the test PKI; `log` collects the messages.
+// A connection for `layout` with the client PFX `pfx` of the test PKI; `log` collects the messages. Its batches
+// are of the taxpayer whose CNPJ root is `raiz` (a batch takes only that taxpayer's events).
 TReinfConexao conexao(int porta, int layout, const std::string& pfx = "client.pfx",
-                      std::vector<std::string>* log = nullptr);
+                      std::vector<std::string>* log = nullptr, const std::string& raiz = "12345678");
 // POST /controle?<query> with the client certificate; throws when the simulator refuses.
 void controle(int porta, const std::string& query);
 // A request to the simulator with the client certificate: a POST of `corpo`, or a GET when it is empty.
@@ -56,6 +57,7 @@ struct Retorno {
     std::string recibo;
     std::string protocolo;
 };
+// The batch is of the taxpayer the event's Id names.
 Retorno enviar(int porta, const std::string& assinado);
 
 // GET /consulta/reciboevento/<parametros>, read.
