@@ -52,6 +52,13 @@ Database::Database(Kind kind)
 {
 }
 
+void Database::refreshStatistics(const std::vector<std::string>& tables)
+{
+    const std::string sql = dialect_.analyze(tables);
+    if (!sql.empty())
+        executeScript(sql);
+}
+
 NamedSql::Style Database::parameterStyle() const
 {
     return kind_ == Kind::Sqlite ? NamedSql::Style::QuestionNumber : NamedSql::Style::DollarNumber;

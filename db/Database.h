@@ -71,6 +71,12 @@ public:
     // next is value + 1). Throws DatabaseError when the sequence does not exist.
     virtual double nextSequenceValue(const std::string& name) = 0;
 
+    // Refreshes the planner's statistics of tables just rewritten in bulk (Dialect::analyze), inside the current
+    // transaction when there is one: on PostgreSQL the rows the transaction wrote count, and a table the login
+    // may not analyse is skipped with a notice, never an error. Throws DatabaseError on a bad name or a failed
+    // statement.
+    void refreshStatistics(const std::vector<std::string>& tables);
+
     // Runs a parsed statement with its values (one per NamedSql::names(), in that order). Rows are fetched
     // completely. Prepared statements are cached per SQL text on the connection. Used by Query.
     ResultSet run(const NamedSql& sql, const std::vector<const Value*>& args);

@@ -49,6 +49,16 @@ std::string Dialect::nextValues(const std::string& seqName) const
            " group by run order by 1";
 }
 
+std::string Dialect::analyze(const std::vector<std::string>& tables) const
+{
+    if (tables.empty())
+        throw DatabaseError("Nenhuma tabela para analisar");
+    std::string sql = "ANALYZE ";
+    for (const std::string& t : tables)
+        sql += (&t == &tables.front() ? "" : ", ") + checkedName(t);
+    return kind_ == Kind::Sqlite ? std::string() : sql;
+}
+
 std::string Dialect::currentDateTime() const
 {
     return kind_ == Kind::Sqlite ? "datetime('now', 'localtime')" : "LOCALTIMESTAMP(0)";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kalvo::db {
 
@@ -37,6 +38,10 @@ public:
     std::string limitOne() const;
     // A date-time literal for a constant known at compile time ("TIMESTAMP '2024-01-31 00:00:00'").
     std::string dateTimeLiteral(const std::string& isoText) const;
+    // The statement refreshing the planner's statistics of `tables` (at least one), or "" where the backend
+    // keeps none worth refreshing: SQLite, whose plans here come from the indexes alone (statistics it never
+    // had would change them).
+    std::string analyze(const std::vector<std::string>& tables) const;
 
 private:
     Kind kind_;

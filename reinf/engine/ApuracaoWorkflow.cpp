@@ -21,6 +21,17 @@ namespace {
 using Codigo = ErroReinf::Codigo;
 using Desfecho = ResultadoTransmissao::Desfecho;
 
+// The tables a computation rewrites in bulk. A month adds thousands of unsent events and lines at once: until
+// the planner's statistics know them, PostgreSQL plans the send's reads from the wrong index (one event took
+// 20 times as long until autovacuum happened to analyse the tables).
+const std::vector<std::string>& tabelasApuradas()
+{
+    static const std::vector<std::string> tabelas = {
+        "kalvo_fis.reinf_evento", "kalvo_fis.reinf_servicos_tomados", "kalvo_fis.reinf_2055",
+        "kalvo_fis.reinf_2055_aquisicao", "kalvo_fis.reinf_4010", "kalvo_fis.reinf_4020"};
+    return tabelas;
+}
+
 db::Database& banco() { return TGenericReinf::getInstance().database(); }
 
 std::string textoId(double id) { return db::Value(id).asString(); }
@@ -107,6 +118,7 @@ void ApuracaoWorkflow::apurar(const std::vector<EnumTipoEvento>& pFamilias)
     db::TransactionGuard transacao(database);
     for (EnumTipoEvento tipo : pFamilias)
         (reinf_.*familiaEvento(tipo).apurar)();
+    database.refreshStatistics(tabelasApuradas());
     transacao.commit();
 }
 
@@ -139,6 +151,7 @@ void ApuracaoWorkflow::fechar()
     q.param("data") = db::SharedRoutines::ServerDateTime(database);
     q.param("id") = reinf_.idApuracaoReinf();
     q.execSql();
+    database.refreshStatistics(tabelasApuradas());
     transacao.commit();
 }
 

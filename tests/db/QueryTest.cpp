@@ -1,6 +1,7 @@
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "db/SharedRoutines.h"
+#include "db/TransactionGuard.h"
 #include "tests/support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,32 @@ TEST_P(QueryTest, DialectDatesComeBackAsDateTime)
     EXPECT_EQ(q.field("mes").asDateTime(), (DateTime{2024, 5, 1}));
     EXPECT_EQ(q.field("hoje").asDateTime(), q.field("agora").asDateTime().date());
     EXPECT_EQ(q.field("junto").asString(), "ab");
+}
+
+TEST_P(QueryTest, StatisticsRefreshedInATransactionCountItsRows)
+{
+    {
+        TransactionGuard tx(db());
+        Query q(db());
+        q.setSql("INSERT INTO kalvo_fis.teste_valor (id, valor) VALUES (:id, 1)");
+        for (int i = 1; i <= 500; ++i) {
+            q.param("id") = i;
+            q.execSql();
+        }
+        db().refreshStatistics({"kalvo_fis.teste_valor"});
+        tx.commit();
+    }
+    if (db().kind() == Database::Kind::PostgreSql)
+        EXPECT_EQ(db().execute("SELECT reltuples FROM pg_class WHERE oid = CAST('kalvo_fis.teste_valor' AS regclass)")
+                      .rows.at(0).at(0).asInt64(),
+                  500);
+    else  // SQLite's plans stay as they were: no statistics table appears
+        EXPECT_EQ(db().execute("SELECT COUNT(*) FROM kalvo_fis.sqlite_master WHERE name = 'sqlite_stat1'")
+                      .rows.at(0).at(0).asInt64(),
+                  0);
+    EXPECT_THROW(db().refreshStatistics({"kalvo_fis.teste_valor; DROP TABLE kalvo_fis.teste_valor"}), DatabaseError);
+    EXPECT_THROW(db().refreshStatistics({}), DatabaseError);
+    EXPECT_EQ(count(), 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, QueryTest, kalvo::test::allBackends(), kalvo::test::backendName);
