@@ -138,6 +138,8 @@ void ApuracaoWorkflow::fechar()
     db::TransactionGuard transacao(database);
     for (EnumTipoEvento tipo : familiasDoFechamento())
         (reinf_.*familiaEvento(tipo).apurar)();
+    // The validation reads every pending event's document, as the send does after it.
+    database.refreshStatistics(tabelasApuradas());
     const std::vector<std::string> problemas = reinf_.validarPendentes();
     if (!problemas.empty())
         throw ErroReinf(Codigo::Configuracao,
@@ -151,7 +153,6 @@ void ApuracaoWorkflow::fechar()
     q.param("data") = db::SharedRoutines::ServerDateTime(database);
     q.param("id") = reinf_.idApuracaoReinf();
     q.execSql();
-    database.refreshStatistics(tabelasApuradas());
     transacao.commit();
 }
 
