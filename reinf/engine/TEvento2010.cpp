@@ -5,6 +5,9 @@
 #include "reinf/engine/TGenericReinf.h"
 #include "reinf/engine/TTransmissor.h"
 
+#include <map>
+#include <vector>
+
 namespace kalvo::reinf {
 
 namespace {
@@ -153,10 +156,11 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "   and ne.codigo_empresa = :codigo_empresa\n"
         " group by ne.serie, ne.nota_entrada, ne.data_emissao, ne.sequencial_nota_entrada\n"
         " order by ne.nota_entrada, ne.sequencial_nota_entrada");
-    // The process sums are restricted to the invoice's own items: a grouped derived table is not narrowed by the
-    // outer filter, and over every process row of the ERP it would be summed again for each invoice.
+    // The service types of every invoice the event lists, in one statement (one per invoice cost a round trip
+    // each). The process sums are restricted to the provider's items in the invoice company: a grouped derived
+    // table is not narrowed by the outer filter, and over every process row of the ERP it would be summed again.
     auto tpServ = L::consulta(
-        "select cs.codigo tp_Servico,\n"
+        "select ne.sequencial_nota_entrada, cs.codigo tp_Servico,\n"
         "       sum(ie.prev_base_calculo) vlr_BaseRet,\n"
         "       sum(ie.prev_retencao_principal) vlr_Retencao,\n"
         "       sum(ie.prev_retencao_subcontratado) vlr_RetSub,\n"
@@ -179,8 +183,9 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "               join kalvo_fis.reinf_processo_suspensao s\n"
         "                 on s.id_reinf_processo_suspensao = x.id_reinf_processo_suspensao\n"
         "               join kalvo_fis.reinf_processo p on p.id_reinf_processo = s.id_reinf_processo\n"
+        "               join kalvo_mat.nota_entrada xn on xn.sequencial_nota_entrada = xi.sequencial_nota_entrada\n"
         "              where x.tipo = 'P'\n"
-        "                and xi.sequencial_nota_entrada = :sequencial_nota_entrada\n"
+        "                and xn.codigo_fornecedor = :codigo_fornecedor and xn.codigo_empresa = :codigo_empresa\n"
         "              group by x.sequencial_item_entrada) iep\n"
         "    on iep.sequencial_item_entrada = ie.sequencial_item_entrada\n"
         "  left join (select x.sequencial_item_entrada, sum(x.valor) valor\n"
@@ -189,14 +194,37 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "               join kalvo_fis.reinf_processo_suspensao s\n"
         "                 on s.id_reinf_processo_suspensao = x.id_reinf_processo_suspensao\n"
         "               join kalvo_fis.reinf_processo p on p.id_reinf_processo = s.id_reinf_processo\n"
+        "               join kalvo_mat.nota_entrada xn on xn.sequencial_nota_entrada = xi.sequencial_nota_entrada\n"
         "              where x.tipo = 'A'\n"
-        "                and xi.sequencial_nota_entrada = :sequencial_nota_entrada\n"
+        "                and xn.codigo_fornecedor = :codigo_fornecedor and xn.codigo_empresa = :codigo_empresa\n"
         "              group by x.sequencial_item_entrada) iea\n"
         "    on iea.sequencial_item_entrada = ie.sequencial_item_entrada\n"
         " where ie.prev_possui_contribuicao = 1\n"
-        "   and ne.sequencial_nota_entrada = :sequencial_nota_entrada\n"
-        " group by cs.codigo\n"
-        " order by cs.codigo");
+        "   and ne.codigo_fornecedor = :codigo_fornecedor\n"
+        "   and ne.codigo_empresa = :codigo_empresa\n"
+        "   and exists (select 1 from kalvo_fis.reinf_servicos_tomados st\n"
+        "                 join kalvo_mat.item_entrada si on si.sequencial_item_entrada = st.sequencial_item_entrada\n"
+        "                where +st.id_reinf_apuracao = :id_reinf_apuracao\n"
+        "                  and si.sequencial_nota_entrada = ne.sequencial_nota_entrada)\n"
+        " group by ne.sequencial_nota_entrada, cs.codigo\n"
+        " order by ne.sequencial_nota_entrada, cs.codigo");
+    vincular(*tpServ, pCodigoFornecedor, pIdApuracao, pCodigoEmpresa);
+    tpServ->open();
+    std::map<long long, std::vector<TevtServTom::TinfoTpServCollectionItem>> tiposPorNota;
+    for (; !tpServ->eof(); tpServ->next()) {
+        auto& tp = tiposPorNota[L::inteiroLongo(tpServ->field("sequencial_nota_entrada"))].emplace_back();
+        tp.tpServico = L::texto(tpServ->field("tp_Servico"));
+        tp.vlrBaseRet = L::valor(tpServ->field("vlr_BaseRet"));
+        tp.vlrRetencao = L::valor(tpServ->field("vlr_Retencao"));
+        tp.vlrRetSub = L::valor(tpServ->field("vlr_RetSub"));
+        tp.vlrNRetPrinc = L::valor(tpServ->field("vlr_NRetPrinc"));
+        tp.vlrServicos15 = L::valor(tpServ->field("vlr_Servicos15"));
+        tp.vlrServicos20 = L::valor(tpServ->field("vlr_Servicos20"));
+        tp.vlrServicos25 = L::valor(tpServ->field("vlr_Servicos25"));
+        tp.vlrAdicional = L::valor(tpServ->field("vlr_Adicional"));
+        tp.vlrNRetAdic = L::valor(tpServ->field("vlr_NRetAdic"));
+    }
+    tpServ->close();
     auto procPr = L::consulta(processosRetencao("P", "Princ", "cod_SuspPrinc", "valor_Princ"));
     auto procAd = L::consulta(processosRetencao("A", "Adic", "cod_SuspAdic", "valor_Adic"));
 
@@ -229,23 +257,11 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
             nf.vlrBruto = L::valor(nfs->field("vlr_Bruto"));
             nf.obs.clear();
 
-            tpServ->param("sequencial_nota_entrada") = nfs->field("sequencial_nota_entrada");
-            tpServ->open();
             nf.infoTpServ.Clear();
-            for (; !tpServ->eof(); tpServ->next()) {
-                auto& tp = nf.infoTpServ.New();
-                tp.tpServico = L::texto(tpServ->field("tp_Servico"));
-                tp.vlrBaseRet = L::valor(tpServ->field("vlr_BaseRet"));
-                tp.vlrRetencao = L::valor(tpServ->field("vlr_Retencao"));
-                tp.vlrRetSub = L::valor(tpServ->field("vlr_RetSub"));
-                tp.vlrNRetPrinc = L::valor(tpServ->field("vlr_NRetPrinc"));
-                tp.vlrServicos15 = L::valor(tpServ->field("vlr_Servicos15"));
-                tp.vlrServicos20 = L::valor(tpServ->field("vlr_Servicos20"));
-                tp.vlrServicos25 = L::valor(tpServ->field("vlr_Servicos25"));
-                tp.vlrAdicional = L::valor(tpServ->field("vlr_Adicional"));
-                tp.vlrNRetAdic = L::valor(tpServ->field("vlr_NRetAdic"));
-            }
-            tpServ->close();
+            const auto tipos = tiposPorNota.find(L::inteiroLongo(nfs->field("sequencial_nota_entrada")));
+            if (tipos != tiposPorNota.end())
+                for (const auto& tp : tipos->second)
+                    nf.infoTpServ.New() = tp;
         }
         nfs->close();
 

@@ -166,6 +166,34 @@ TEST_P(Evento2010RegrasTest, SumsEachItemOnceAndListsTypesAndProcessesOfTheLinke
         EXPECT_TRUE(contem(xml, trecho)) << trecho << "\n" << xml;
 }
 
+TEST_P(Evento2010RegrasTest, EachInvoiceOfAnEventListsItsOwnServiceTypes) {
+    // A second linked invoice of the same provider and company, with one classification of its own.
+    executar("insert into kalvo_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor,\n"
+             "  serie, nota_entrada, data_emissao) values (90004, 901, 9001, '1', 504, :d)",
+             {{"d", data("2026-08-12")}});
+    executar("insert into kalvo_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, valor_total,\n"
+             "  prev_base_calculo, prev_retencao_principal, prev_possui_contribuicao, codigo_tipo_servico)\n"
+             "values (900041, 90004, 700, 700, 77, 1, '100000002')");
+    executar("insert into kalvo_fis.reinf_servicos_tomados (id_reinf_apuracao, id_reinf_evento, sequencial_item_entrada)\n"
+             "values (900, 9101, 900041)");
+    TEvento2010 evento(900);
+    evento.carregarDados(*eventos, 9001, 900, 901);
+    ASSERT_EQ(eventos->ReinfEventos.R2010.Count(), 1u);
+    const auto& nfs = eventos->ReinfEventos.R2010[0].evtServTom.infoServTom.ideEstabObra.idePrestServ.nfs;
+    ASSERT_EQ(nfs.Count(), 2u);
+    EXPECT_EQ(nfs[0].numDocto, "501");
+    ASSERT_EQ(nfs[0].infoTpServ.Count(), 2u);
+    EXPECT_NEAR(nfs[0].infoTpServ[0].vlrBaseRet, 1100, 0.001);
+    EXPECT_NEAR(nfs[0].infoTpServ[0].vlrNRetPrinc, 50, 0.001);
+    EXPECT_NEAR(nfs[0].infoTpServ[1].vlrBaseRet, 500, 0.001);
+    EXPECT_EQ(nfs[1].numDocto, "504");
+    ASSERT_EQ(nfs[1].infoTpServ.Count(), 1u);
+    EXPECT_EQ(nfs[1].infoTpServ[0].tpServico, "100000002");
+    EXPECT_NEAR(nfs[1].infoTpServ[0].vlrBaseRet, 700, 0.001);
+    EXPECT_NEAR(nfs[1].infoTpServ[0].vlrRetencao, 77, 0.001);
+    EXPECT_NEAR(nfs[1].infoTpServ[0].vlrNRetPrinc, 0, 0.001);
+}
+
 TEST_P(Evento2010RegrasTest, OneProviderWithTwoInvoiceCompaniesGivesOneBatchEach) {
     TEvento2010 evento(900);
     evento.carregarDados(*eventos, 9001, 900, 902);
