@@ -56,7 +56,7 @@ private:
     std::vector<std::vector<db::Value>> pendentes_;
     std::vector<Tipo> tipos_;          // of the pending rows' columns
     std::vector<Tipo> proximosTipos_;  // the same with the row being added
-    db::NamedSql comandoCheio_;  // SQLite: the statement of a full batch, parsed at its first use
+    db::NamedSql comandoCheio_;        // SQLite: the statement of a full batch, parsed at its first use
 };
 
 } // namespace kalvo::reinf
