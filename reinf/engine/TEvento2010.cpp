@@ -19,13 +19,19 @@ using L = LeitorEvento;
 // which has no statistics, from walking every service line of the apuração for each provider instead; PostgreSQL
 // reads it as the same number.
 // Process values of each item, summed per item and kind before they meet the item, so that an item with
-// several process rows counts once; only the provider's items in the invoice company are summed.
+// several process rows counts once; only the provider's items in the invoice company are summed, and only rows
+// whose suspension and process exist: the ones the event's process lists name, which its totals must match.
+// (A grouped derived table is not narrowed by the outer filter: over every process row of the ERP it would be
+// summed again.)
 const char* const kProcessosPorItem =
     "  left join (select x.sequencial_item_entrada,\n"
     "                    sum(case when x.tipo = 'P' then x.valor else 0 end) valor_p,\n"
     "                    sum(case when x.tipo = 'A' then x.valor else 0 end) valor_a\n"
     "               from kalvo_mat.item_entrada_processo x\n"
     "               join kalvo_mat.item_entrada xi on xi.sequencial_item_entrada = x.sequencial_item_entrada\n"
+    "               join kalvo_fis.reinf_processo_suspensao s\n"
+    "                 on s.id_reinf_processo_suspensao = x.id_reinf_processo_suspensao\n"
+    "               join kalvo_fis.reinf_processo p on p.id_reinf_processo = s.id_reinf_processo\n"
     "               join kalvo_mat.nota_entrada xn on xn.sequencial_nota_entrada = xi.sequencial_nota_entrada\n"
     "              where xn.codigo_fornecedor = :codigo_fornecedor and xn.codigo_empresa = :codigo_empresa\n"
     "              group by x.sequencial_item_entrada) pr\n"
@@ -157,9 +163,7 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         " group by ne.serie, ne.nota_entrada, ne.data_emissao, ne.sequencial_nota_entrada\n"
         " order by ne.nota_entrada, ne.sequencial_nota_entrada");
     // The service types of every invoice the event lists, in one statement (one per invoice cost a round trip
-    // each). The process sums of both kinds come from one derived table, restricted to the provider's items in the
-    // invoice company: a grouped derived table is not narrowed by the outer filter, and over every process row of
-    // the ERP it would be summed again.
+    // each), with the same process sums as the header.
     auto tpServ = L::consulta(
         "select ne.sequencial_nota_entrada, cs.codigo tp_Servico,\n"
         "       sum(ie.prev_base_calculo) vlr_BaseRet,\n"
@@ -177,19 +181,8 @@ void TEvento2010::carregar(TEventos& pEventos, double pCodigoFornecedor, double 
         "  from kalvo_mat.nota_entrada ne\n"
         "  join kalvo_mat.fornecedor f on ne.codigo_fornecedor = f.codigo_fornecedor\n"
         "  join kalvo_mat.item_entrada ie on ne.sequencial_nota_entrada = ie.sequencial_nota_entrada\n"
-        "  join kalvo_fis.v_reinf_classificacao_servicos cs on ie.codigo_tipo_servico = cs.codigo\n"
-        "  left join (select x.sequencial_item_entrada,\n"
-        "                    sum(case when x.tipo = 'P' then x.valor else 0 end) valor_p,\n"
-        "                    sum(case when x.tipo = 'A' then x.valor else 0 end) valor_a\n"
-        "               from kalvo_mat.item_entrada_processo x\n"
-        "               join kalvo_mat.item_entrada xi on xi.sequencial_item_entrada = x.sequencial_item_entrada\n"
-        "               join kalvo_fis.reinf_processo_suspensao s\n"
-        "                 on s.id_reinf_processo_suspensao = x.id_reinf_processo_suspensao\n"
-        "               join kalvo_fis.reinf_processo p on p.id_reinf_processo = s.id_reinf_processo\n"
-        "               join kalvo_mat.nota_entrada xn on xn.sequencial_nota_entrada = xi.sequencial_nota_entrada\n"
-        "              where xn.codigo_fornecedor = :codigo_fornecedor and xn.codigo_empresa = :codigo_empresa\n"
-        "              group by x.sequencial_item_entrada) pr\n"
-        "    on pr.sequencial_item_entrada = ie.sequencial_item_entrada\n"
+        "  join kalvo_fis.v_reinf_classificacao_servicos cs on ie.codigo_tipo_servico = cs.codigo\n" +
+        std::string(kProcessosPorItem) +
         " where ie.prev_possui_contribuicao = 1\n"
         "   and ne.codigo_fornecedor = :codigo_fornecedor\n"
         "   and ne.codigo_empresa = :codigo_empresa\n"

@@ -194,6 +194,24 @@ TEST_P(Evento2010RegrasTest, EachInvoiceOfAnEventListsItsOwnServiceTypes) {
     EXPECT_NEAR(nfs[1].infoTpServ[0].vlrNRetPrinc, 0, 0.001);
 }
 
+TEST_P(Evento2010RegrasTest, AProcessRowWhoseSuspensionIsGoneCountsInNoTotal) {
+    // Suspension 77 does not exist (the ERP's process rows carry no foreign key to it): no process list names it,
+    // so neither the provider's totals nor the service types may count its 40.
+    executar("insert into kalvo_mat.item_entrada_processo (sequencial_item_entrada_processo,\n"
+             "  sequencial_item_entrada, tipo, valor, id_reinf_processo_suspensao) values (99005, 900012, 'P', 40, 77)");
+    TEvento2010 evento(900);
+    evento.carregarDados(*eventos, 9001, 900, 901);
+    ASSERT_EQ(eventos->ReinfEventos.R2010.Count(), 1u);
+    const auto& prest = eventos->ReinfEventos.R2010[0].evtServTom.infoServTom.ideEstabObra.idePrestServ;
+    double listados = 0;
+    for (std::size_t i = 0; i < prest.infoProcRetPr.Count(); ++i) listados += prest.infoProcRetPr[i].valorPrinc;
+    EXPECT_NEAR(listados, 50, 0.001);
+    EXPECT_NEAR(prest.vlrTotalNRetPrinc, listados, 0.001);
+    ASSERT_EQ(prest.nfs.Count(), 1u);
+    ASSERT_EQ(prest.nfs[0].infoTpServ.Count(), 2u);
+    EXPECT_NEAR(prest.nfs[0].infoTpServ[1].vlrNRetPrinc, 0, 0.001);
+}
+
 TEST_P(Evento2010RegrasTest, OneProviderWithTwoInvoiceCompaniesGivesOneBatchEach) {
     TEvento2010 evento(900);
     evento.carregarDados(*eventos, 9001, 900, 902);
